@@ -1,0 +1,27 @@
+#include "state/appstate.h"
+
+#include "state/utf8.h"
+
+namespace morvik {
+
+AppState::AppState() { obsname.fill(std::string(NAMELEN, ' ')); }
+
+std::string fitname(std::string_view text) {
+    std::string name(utf8prefix(text, NAMELEN));
+    name.append(static_cast<std::size_t>(NAMELEN - utf8length(name)), ' ');
+    return name;
+}
+
+void storename(AppState& s, int row, std::string_view text) { s.obsname[row] = fitname(text); }
+
+const std::string& readname(const AppState& s, int row) { return s.obsname[row]; }
+
+void newclasstable(AppState& s, int k) {
+    s.nclasses = static_cast<std::int16_t>(k);
+    const auto rows = static_cast<std::size_t>(k) + 1;
+    s.classlow.assign(rows, 0.0);
+    s.classhigh.assign(rows, 0.0);
+    s.classcount.assign(rows, 0);
+}
+
+} // namespace morvik

@@ -1,0 +1,68 @@
+#pragma once
+// The one record that every window reads and writes. Rows are 1-based, as the
+// user sees them: observations occupy rows 1..nobs, classes rows 1..nclasses.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvik {
+
+inline constexpr int MAXOBS = 1000;
+inline constexpr int MAXCLASSES = 15;
+inline constexpr int NAMELEN = 25; // characters (code points) of every obsname
+
+struct AppState {
+    // Observation table, rows 0..MAXOBS; row 0 never holds an observation.
+    std::array<std::string, MAXOBS + 1> obsname; // UTF-8, exactly NAMELEN characters
+    std::array<double, MAXOBS + 1> obsvalue{};
+    std::array<std::int16_t, MAXOBS + 1> obsclass{};
+
+    // Class table, rows 0..nclasses; empty until newclasstable first runs.
+    std::vector<double> classlow;
+    std::vector<double> classhigh;
+    std::vector<std::int16_t> classcount;
+
+    std::int16_t nobs = 0;
+    std::string title;
+    double sumval = 0;
+    double sumsq = 0;
+    double meanval = 0;
+    double stdev = 0;
+    double minval = 0;
+    double maxval = 0;
+    double gap = 0;
+    std::int16_t nclasses = 0;
+    std::int16_t method = 0;
+    std::string methodname;
+    bool fromresults = false;
+    std::string importfolder;
+    std::string savefolder;
+
+    // Working matrices of the last minimum-variance classing, (k+1) x (n+1)
+    // cells each, row-major by number of classes c: cell (c, l) is at c*(n+1)+l.
+    std::vector<double> bestcost;
+    std::vector<std::int16_t> firstindex;
+    int matrixcols = 0; // n + 1 of the last minimum-variance classing
+
+    AppState();
+};
+
+// Fits a text to the fixed name width: its first NAMELEN characters, or the
+// text padded with blanks. Counts UTF-8 code points and never splits one.
+std::string fitname(std::string_view text);
+
+void storename(AppState& s, int row, std::string_view text);
+const std::string& readname(const AppState& s, int row);
+
+// Re-creates the class table with rows 0..k, every limit 0 and every count 0.
+void newclasstable(AppState& s, int k);
+
+// The method names in the order the classing window lists them; method m is
+// METHODNAMES[m - 1].
+inline constexpr std::array<std::string_view, 5> METHODNAMES = {
+    "Equal Interval", "Quantiles", "Standard Deviation", "Minimum Variance", "User-Defined"};
+
+} // namespace morvik

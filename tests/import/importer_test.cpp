@@ -1,0 +1,189 @@
+#include "import/importer.h"
+
+#include "state/numforms.h"
+
+#include "casename.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace morvik {
+namespace {
+
+const std::string DATA = std::string(MORVIK_TESTDATA) + "/import/";
+
+std::string padded(const std::string& name) { return fitname(name); }
+
+TEST(Import, ReadsSortsAndSummarises) {
+    AppState s;
+    const ImportResult r = importfile(s, DATA + "states3.txt", "Sample data");
+    ASSERT_EQ(r.status, ImportStatus::Success);
+    EXPECT_EQ(r.message, "Data successfully imported.");
+    EXPECT_EQ(s.title, "Sample data");
+    ASSERT_EQ(s.nobs, 3);
+    EXPECT_EQ(readname(s, 1), padded("Wisconsin"));
+    EXPECT_EQ(readname(s, 2), padded("Arkansas"));
+    EXPECT_EQ(readname(s, 3), padded("Maine"));
+    EXPECT_EQ(s.obsvalue[1], 23);
+    EXPECT_EQ(s.obsvalue[3], 6732);
+    EXPECT_EQ(s.minval, 23);
+    EXPECT_EQ(s.maxval, 6732);
+    EXPECT_EQ(s.gap, 0.1);
+    EXPECT_EQ(strform(s.meanval), " 2404.33333333333");
+    EXPECT_EQ(strform(s.stdev), " 3754.17505363473");
+}
+
+TEST(Import, NegativeMinimumGivesNegativeGap) {
+    AppState s;
+    ASSERT_EQ(importfile(s, DATA + "negative.txt", "t").status, ImportStatus::Success);
+    EXPECT_EQ(s.gap, -2);
+    EXPECT_EQ(strform(s.meanval), "-1.66666666666667");
+    EXPECT_EQ(strform(s.stdev), " 16.0727512683216");
+}
+
+TEST(Import, FailuresChangeNothing) {
+    AppState s;
+    ASSERT_EQ(importfile(s, DATA + "states3.txt", "First").status, ImportStatus::Success);
+    s.obsclass[2] = 4;
+    const AppState before = s;
+    const ImportResult missing = importfile(s, DATA + "no-such-file.txt", "Second");
+    EXPECT_EQ(missing.status, ImportStatus::CannotOpen);
+    EXPECT_EQ(missing.message, "Problem accessing data.  Please fix it.");
+    EXPECT_EQ(importfile(s, DATA, "Second").status, ImportStatus::CannotOpen);
+    const ImportResult bad = importfile(s, DATA + "bad_line2.txt", "Second");
+    EXPECT_EQ(bad.status, ImportStatus::Refused);
+    EXPECT_EQ(bad.message, "Problem reading data at line 2: there is no comma after the name.  "
+                           "Please fix it.");
+    EXPECT_EQ(s.title, "First");
+    EXPECT_EQ(s.nobs, before.nobs);
+    EXPECT_EQ(s.obsname, before.obsname);
+    EXPECT_EQ(s.obsvalue, before.obsvalue);
+    EXPECT_EQ(s.obsclass, before.obsclass);
+    EXPECT_EQ(s.stdev, before.stdev);
+}
+
+TEST(Import, SecondImportRestartsSumsAndKeepsClasses) {
+    AppState s;
+    s.obsclass = {};
+    s.obsclass[1] = 2;
+    loadrecords(s, {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}, "four");
+    loadrecords(s, {{"x", 10}, {"y", 20}}, "two");
+    EXPECT_EQ(s.nobs, 2);
+    EXPECT_EQ(s.sumval, 30);
+    EXPECT_EQ(s.meanval, 15);
+    EXPECT_EQ(s.obsclass[1], 2);
+    EXPECT_EQ(readname(s, 3), padded("c")); // rows above nobs keep the earlier import
+}
+
+TEST(Import, OneRecordOrEqualValuesGiveZeroDeviation) {
+    AppState s;
+    s.stdev = 99;
+    loadrecords(s, {{"only", 7}}, "one");
+    EXPECT_EQ(s.stdev, 0);
+    EXPECT_EQ(s.minval, 7);
+    EXPECT_EQ(s.maxval, 7);
+    s.stdev = 99;
+    loadrecords(s, std::vector<Record>(3, Record{"same", 0.1}), "ties");
+    EXPECT_GE(s.stdev, 0); // never NaN, never the earlier deviation
+    EXPECT_LT(s.stdev, 1e-6);
+}
+
+std::string order(const AppState& s) {
+    std::string out;
+    for (int i = 1; i <= s.nobs; ++i) out += readname(s, i)[0];
+    return out;
+}
+
+TEST(Shellsort, EqualValuesEndInFixedOrder) {
+    AppState s;
+    loadrecords(s, {{"a", 1}, {"b", 1}, {"c", 1}}, "");
+    EXPECT_EQ(order(s), "cba");
+    loadrecords(s, {{"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}, {"e", 1}}, "");
+    EXPECT_EQ(order(s), "baced");
+    loadrecords(s, {{"p", 5}, {"q", 3}}, "");
+    EXPECT_EQ(order(s), "qp");
+}
+
+TEST(Shellsort, ClassesStayInPlaceAndLargeTablesSort) {
+    AppState s;
+    std::vector<Record> recs;
+    for (int i = 0; i < MAXOBS; ++i) recs.push_back({"r" + std::to_string(i), (i * 7919) % 1000 - 500.5});
+    for (int i = 1; i <= MAXOBS; ++i) s.obsclass[i] = static_cast<std::int16_t>(i % 15);
+    loadrecords(s, recs, "big");
+    ASSERT_EQ(s.nobs, 1000);
+    for (int i = 2; i <= s.nobs; ++i) ASSERT_LE(s.obsvalue[i - 1], s.obsvalue[i]);
+    for (int i = 1; i <= MAXOBS; ++i) ASSERT_EQ(s.obsclass[i], i % 15);
+    EXPECT_GT(s.stdev, 0);
+}
+
+struct FileCase {
+    const char* name;
+    std::string text;
+    std::string error; // empty: accepted
+    std::size_t records = 0;
+};
+
+class ParseTest : public testing::TestWithParam<FileCase> {};
+
+TEST_P(ParseTest, AcceptsOrRefusesWithLine) {
+    const FileCase& c = GetParam();
+    const ParseResult r = parsedatafile(c.text);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.records.size(), c.records);
+}
+
+std::string manylines(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "n" + std::to_string(i) + ", " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+std::string fault(int line, const std::string& what) {
+    return "Problem reading data at line " + std::to_string(line) + ": " + what + ".  Please fix it.";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParseTest,
+    testing::Values(
+        FileCase{"crlf", "a, 1\r\nb, 2\r\n", "", 2}, FileCase{"nofinalend", "a, 1\r\nb, 2", "", 2},
+        FileCase{"lfonly", "a, 1\nb, 2\n", "", 2},
+        FileCase{"blanklines", "\r\na, 1\r\n   \r\n\tb, 2\r\n\r\n", "", 2},
+        FileCase{"bom", "\xEF\xBB\xBF" "a, 1\r\n", "", 1},
+        FileCase{"quotedcomma", "\"Washington, DC\", 7\r\n", "", 1},
+        FileCase{"exponent", "a, -1.5E3\r\na, +2e-2 \r\n", "", 2},
+        FileCase{"thousand", manylines(1000), "", 1000},
+        FileCase{"empty", "", "Problem reading data: the file holds no records.  Please fix it."},
+        FileCase{"onlyblank", "\r\n  \r\n",
+                 "Problem reading data: the file holds no records.  Please fix it."},
+        FileCase{"toomany", manylines(1001), fault(1001, "the file holds more than 1000 records")},
+        FileCase{"nocomma", "a, 1\r\n\r\nb 2\r\n", fault(3, "there is no comma after the name")},
+        FileCase{"openquote", "\"abc, 5\r\n", fault(1, "the name has no closing quote")},
+        FileCase{"textafterquote", "\"ab\"c, 5\r\n", fault(1, "there is no comma after the name")},
+        FileCase{"novalue", "a,   \r\n", fault(1, "the value is missing")},
+        FileCase{"quotedvalue", "a, \"5\"\r\n", fault(1, "the value is quoted")},
+        FileCase{"word", "a, five\r\n", fault(1, "the value is not a number")},
+        FileCase{"trailingtext", "a, 5 kg\r\n", fault(1, "the value is not a number")},
+        FileCase{"threefields", "a, 5, 6\r\n", fault(1, "the line has more than two fields")},
+        FileCase{"infinite", "a, 1e999\r\n", fault(1, "the value is too large")},
+        FileCase{"nan", "a, nan\r\n", fault(1, "the value is not a number")}),
+    CaseName{});
+
+TEST(Parse, NamesAreReadAsTheyStand) {
+    const ParseResult r = parsedatafile("  \"Washington, DC\" , 7\r\nMaine   , 6732\r\n");
+    ASSERT_EQ(r.records.size(), 2u);
+    EXPECT_EQ(r.records[0].name, "Washington, DC");
+    EXPECT_EQ(r.records[0].value, 7);
+    EXPECT_EQ(fitname(r.records[1].name), fitname("Maine"));
+}
+
+TEST(Parse, OldFilesAreReadAsWindows1252) {
+    const ParseResult latin = parsedatafile("Qu\xE9" "bec, 8\r\n");
+    ASSERT_EQ(latin.records.size(), 1u);
+    EXPECT_EQ(latin.records[0].name, "Qu\xC3\xA9" "bec");
+    const ParseResult utf8 = parsedatafile("Qu\xC3\xA9" "bec, 8\r\n");
+    EXPECT_EQ(utf8.records[0].name, "Qu\xC3\xA9" "bec");
+}
+
+} // namespace
+} // namespace morvik

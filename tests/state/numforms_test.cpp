@@ -1,0 +1,115 @@
+#include "state/numforms.h"
+
+#include "casename.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+namespace morvik {
+namespace {
+
+struct FormCase {
+    const char* name;
+    double value;
+    const char* shown;
+};
+
+class StrformTest : public testing::TestWithParam<FormCase> {};
+
+TEST_P(StrformTest, ShowsFifteenDigits) {
+    EXPECT_EQ(strform(GetParam().value), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, StrformTest,
+    testing::Values(FormCase{"whole", 458, " 458"}, FormCase{"negative", -12, "-12"},
+                    FormCase{"zero", 0, " 0"}, FormCase{"negativezero", -0.0, " 0"},
+                    FormCase{"half", 0.5, " .5"}, FormCase{"negquarter", -0.25, "-.25"},
+                    FormCase{"twelvehalf", 12.5, " 12.5"},
+                    FormCase{"third", 1.0 / 3, " .333333333333333"},
+                    FormCase{"twothirds", 2.0 / 3, " .666666666666667"},
+                    FormCase{"hundredthirds", 100.0 / 3, " 33.3333333333333"},
+                    FormCase{"pointthree", 0.1 + 0.2, " .3"}, FormCase{"e_minus4", 0.0001, " .0001"},
+                    FormCase{"e_minus5", 0.00001, " 1E-05"},
+                    FormCase{"twopointfive", 0.000025, " 2.5E-05"},
+                    FormCase{"negsmall", -0.00000015, "-1.5E-07"},
+                    FormCase{"fifteendigits", 123456789012345.0, " 123456789012345"},
+                    FormCase{"e15", 1e15, " 1E+15"},
+                    FormCase{"sixteendigits", 1234567890123456.0, " 1.23456789012346E+15"},
+                    FormCase{"e100", 1e100, " 1E+100"},
+                    FormCase{"roundsup", 999999999999999.9, " 1E+15"},
+                    FormCase{"mean", 7213.0 / 3, " 2404.33333333333"}),
+    CaseName{});
+
+TEST(Strform, IntegersArePositional) {
+    EXPECT_EQ(strform(15), " 15");
+    EXPECT_EQ(strform(-7), "-7");
+    EXPECT_EQ(strform(0), " 0");
+    EXPECT_EQ(intform(15), "15");
+    EXPECT_EQ(intform(-7), "-7");
+}
+
+TEST(Printform, KeepsLeadingZeroAndTrailingBlank) {
+    EXPECT_EQ(printform(458.0), " 458 ");
+    EXPECT_EQ(printform(-12.0), "-12 ");
+    EXPECT_EQ(printform(0.5), " 0.5 ");
+    EXPECT_EQ(printform(-0.25), "-0.25 ");
+    EXPECT_EQ(printform(0.00001), " 1E-05 ");
+    EXPECT_EQ(printform(3), " 3 ");
+    EXPECT_EQ(printform("a, \"text\""), "a, \"text\"");
+    EXPECT_EQ(printline(3, ",", 0.5, ",", -2), " 3 , 0.5 ,-2 \r\n");
+    EXPECT_EQ(printline(), "\r\n");
+}
+
+struct ParseCase {
+    const char* name;
+    const char* text;
+    double value;
+};
+
+class ValparseTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ValparseTest, ReadsLeadingNumber) {
+    EXPECT_EQ(valparse(GetParam().text), GetParam().value);
+}
+
+constexpr double DMAX = std::numeric_limits<double>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ValparseTest,
+    testing::Values(ParseCase{"plain", "12.5", 12.5}, ParseCase{"shown", " 12.5", 12.5},
+                    ParseCase{"negpoint", "-.5", -0.5}, ParseCase{"plus", "+7", 7},
+                    ParseCase{"innerblank", "1 000", 1000}, ParseCase{"exponent", "1.5E3", 1500},
+                    ParseCase{"lowerexp", "2.5e-2", 0.025}, ParseCase{"trailing", "12abc", 12},
+                    ParseCase{"twopoints", "1.2.3", 1.2}, ParseCase{"comma", "1,5", 1},
+                    ParseCase{"letters", "abc", 0}, ParseCase{"empty", "", 0},
+                    ParseCase{"tabsandlf", "\t4\n2", 42}, ParseCase{"dangling_e", "3E", 3},
+                    ParseCase{"trailingpoint", "5.", 5}, ParseCase{"signonly", "-", 0},
+                    ParseCase{"huge", "1E400", DMAX}, ParseCase{"neghuge", "-1E400", -DMAX},
+                    ParseCase{"longhuge", "123456789e999999999999", DMAX},
+                    ParseCase{"tiny", "1E-400", 0}, ParseCase{"zerohugeexp", "0e999", 0}),
+    CaseName{});
+
+TEST(Valparse, RoundTripsWhatStrformShows) {
+    for (double x : {1.0 / 3, 2.0 / 3, -1234.5678, 1e-7, 6.02214076e23, 0.1 + 0.2, -0.0001,
+                     123456789012345.0, 1234567890123456.0}) {
+        const std::string shown = strform(x);
+        EXPECT_EQ(strform(valparse(shown)), shown) << shown;
+    }
+    EXPECT_EQ(valparse(strform(1.0 / 3)), 0.333333333333333);
+}
+
+TEST(Numforms, IgnoreTheMachineLocale) {
+    // A comma-decimal locale must not leak into either direction.
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    EXPECT_EQ(strform(12.5), " 12.5");
+    EXPECT_EQ(valparse("12.5"), 12.5);
+    std::setlocale(LC_ALL, "C");
+}
+
+} // namespace
+} // namespace morvik
