@@ -12,3 +12,6 @@ struct CaseName {
         return row.param.name;
     }
 };
+
+// Case structs also define `friend void PrintTo(const Case&, std::ostream*)`
+// printing their name, so CTest lists rows by name rather than by bytes.

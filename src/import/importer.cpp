@@ -16,10 +16,13 @@ namespace {
 // spare; anything larger is not a data file for this program.
 constexpr std::size_t MAXFILEBYTES = 64u << 20;
 
-bool isblank(char c) { return c == ' ' || c == '\t'; }
+bool isblank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::size_t skipblanks(std::string_view line, std::size_t i) {
-    while (i < line.size() && isblank(line[i])) ++i;
+    while (i < line.size() && isblank(line[i]))
+        ++i;
     return i;
 }
 
@@ -120,7 +123,8 @@ ImportResult importfile(AppState& s, const std::string& path, std::string_view t
     if (file.status == ReadStatus::CannotOpen)
         return {ImportStatus::CannotOpen, std::string(IMPORT_CANNOT_OPEN)};
     if (file.status == ReadStatus::TooLarge)
-        return {ImportStatus::Refused, "Problem reading data: the file is too large.  Please fix it."};
+        return {ImportStatus::Refused,
+                "Problem reading data: the file is too large.  Please fix it."};
     const ParseResult parsed = parsedatafile(file.bytes);
     if (!parsed.error.empty()) return {ImportStatus::Refused, parsed.error};
     loadrecords(s, parsed.records, title);
@@ -130,7 +134,8 @@ ImportResult importfile(AppState& s, const std::string& path, std::string_view t
 void shellsort(AppState& s) {
     const int n = s.nobs;
     int inc = 2;
-    do inc *= 2;
+    do
+        inc *= 2;
     while (inc < n);
     for (inc = (inc - 1) / 2; inc > 0; inc = (inc - 1) / 2) {
         for (int i = 1; i <= n - inc; ++i) {

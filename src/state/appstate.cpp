@@ -4,7 +4,9 @@
 
 namespace morvik {
 
-AppState::AppState() { obsname.fill(std::string(NAMELEN, ' ')); }
+AppState::AppState() {
+    obsname.fill(std::string(NAMELEN, ' '));
+}
 
 std::string fitname(std::string_view text) {
     std::string name(utf8prefix(text, NAMELEN));
@@ -12,9 +14,13 @@ std::string fitname(std::string_view text) {
     return name;
 }
 
-void storename(AppState& s, int row, std::string_view text) { s.obsname[row] = fitname(text); }
+void storename(AppState& s, int row, std::string_view text) {
+    s.obsname[row] = fitname(text);
+}
 
-const std::string& readname(const AppState& s, int row) { return s.obsname[row]; }
+const std::string& readname(const AppState& s, int row) {
+    return s.obsname[row];
+}
 
 void newclasstable(AppState& s, int k) {
     s.nclasses = static_cast<std::int16_t>(k);

@@ -27,7 +27,8 @@ Decimal todecimal(double magnitude) {
     Decimal d;
     d.digits += text[0];
     if (epos > 2) d.digits.append(text.substr(2, epos - 2));
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
     std::from_chars(text.data() + epos + 1 + (text[epos + 1] == '+'), text.data() + text.size(),
                     d.exponent);
     return d;
@@ -71,16 +72,19 @@ std::string magnitudetext(double magnitude, bool leadzero) {
 
 std::string numbertext(double x, bool leadzero) {
     if (std::isnan(x)) return " NaN";
-    const std::string sign = std::signbit(x) && x != 0 ? "-" : " ";
     if (x == 0) return " 0";
-    if (std::isinf(x)) return sign + "Inf";
-    return sign + magnitudetext(std::fabs(x), leadzero);
+    std::string out(x < 0 ? "-" : " ");
+    out += std::isinf(x) ? "Inf" : magnitudetext(std::fabs(x), leadzero);
+    return out;
 }
 
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+bool isdigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t skipdigits(std::string_view text, std::size_t i) {
-    while (i < text.size() && isdigit(text[i])) ++i;
+    while (i < text.size() && isdigit(text[i]))
+        ++i;
     return i;
 }
 
@@ -104,23 +108,38 @@ bool istoolarge(std::string_view mantissa, std::string_view exponent) {
     std::size_t i = 0;
     if (i < exponent.size() && (exponent[i] == '+' || exponent[i] == '-'))
         negative = exponent[i++] == '-';
-    for (; i < exponent.size() && e < 100000; ++i) e = e * 10 + (exponent[i] - '0');
+    for (; i < exponent.size() && e < 100000; ++i)
+        e = e * 10 + (exponent[i] - '0');
     return order + (negative ? -e : e) > 0;
 }
 
 } // namespace
 
-std::string strform(double x) { return numbertext(x, false); }
+std::string strform(double x) {
+    return numbertext(x, false);
+}
 
-std::string strform(int n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+std::string strform(int n) {
+    std::string out(n < 0 ? "" : " ");
+    out += std::to_string(n);
+    return out;
+}
 
-std::string printform(double x) { return numbertext(x, true) + ' '; }
+std::string printform(double x) {
+    return numbertext(x, true) + ' ';
+}
 
-std::string printform(int n) { return strform(n) + ' '; }
+std::string printform(int n) {
+    return strform(n) + ' ';
+}
 
-std::string printform(std::string_view text) { return std::string(text); }
+std::string printform(std::string_view text) {
+    return std::string(text);
+}
 
-std::string intform(int n) { return std::to_string(n); }
+std::string intform(int n) {
+    return std::to_string(n);
+}
 
 NumberScan scannumber(std::string_view text) {
     NumberScan scan;
@@ -149,7 +168,8 @@ NumberScan scannumber(std::string_view text) {
     const auto res = std::from_chars(body.data(), body.data() + body.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
         const auto mantissa = text.substr(start, mantissaend - start);
-        const auto exponent = text.substr(std::min(mantissaend + 1, i), i - std::min(mantissaend + 1, i));
+        const auto exponent =
+            text.substr(std::min(mantissaend + 1, i), i - std::min(mantissaend + 1, i));
         scan.overflow = istoolarge(mantissa, exponent);
         v = scan.overflow ? std::numeric_limits<double>::max() : 0.0;
     }

@@ -84,8 +84,8 @@ bool writefileatomic(const std::string& path, std::string_view bytes, const RawW
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    bool ok = writeall(fd, bytes, writer) && ::fchmod(fd, newfilemode(path)) == 0 &&
-              ::fsync(fd) == 0;
+    bool ok =
+        writeall(fd, bytes, writer) && ::fchmod(fd, newfilemode(path)) == 0 && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

@@ -7,7 +7,9 @@ namespace morvik {
 
 namespace {
 
-bool iscontinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool iscontinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Length of the well-formed sequence starting at text[i], or 0 if it is not one.
 std::size_t sequencelength(std::string_view text, std::size_t i) {

@@ -13,7 +13,9 @@ namespace {
 
 const std::string DATA = std::string(MORVIK_TESTDATA) + "/import/";
 
-std::string padded(const std::string& name) { return fitname(name); }
+std::string padded(const std::string& name) {
+    return fitname(name);
+}
 
 TEST(Import, ReadsSortsAndSummarises) {
     AppState s;
@@ -91,7 +93,8 @@ TEST(Import, OneRecordOrEqualValuesGiveZeroDeviation) {
 
 std::string order(const AppState& s) {
     std::string out;
-    for (int i = 1; i <= s.nobs; ++i) out += readname(s, i)[0];
+    for (int i = 1; i <= s.nobs; ++i)
+        out += readname(s, i)[0];
     return out;
 }
 
@@ -108,12 +111,16 @@ TEST(Shellsort, EqualValuesEndInFixedOrder) {
 TEST(Shellsort, ClassesStayInPlaceAndLargeTablesSort) {
     AppState s;
     std::vector<Record> recs;
-    for (int i = 0; i < MAXOBS; ++i) recs.push_back({"r" + std::to_string(i), (i * 7919) % 1000 - 500.5});
-    for (int i = 1; i <= MAXOBS; ++i) s.obsclass[i] = static_cast<std::int16_t>(i % 15);
+    for (int i = 0; i < MAXOBS; ++i)
+        recs.push_back({"r" + std::to_string(i), (i * 7919) % 1000 - 500.5});
+    for (int i = 1; i <= MAXOBS; ++i)
+        s.obsclass[i] = static_cast<std::int16_t>(i % 15);
     loadrecords(s, recs, "big");
     ASSERT_EQ(s.nobs, 1000);
-    for (int i = 2; i <= s.nobs; ++i) ASSERT_LE(s.obsvalue[i - 1], s.obsvalue[i]);
-    for (int i = 1; i <= MAXOBS; ++i) ASSERT_EQ(s.obsclass[i], i % 15);
+    for (int i = 2; i <= s.nobs; ++i)
+        ASSERT_LE(s.obsvalue[i - 1], s.obsvalue[i]);
+    for (int i = 1; i <= MAXOBS; ++i)
+        ASSERT_EQ(s.obsclass[i], i % 15);
     EXPECT_GT(s.stdev, 0);
 }
 
@@ -122,6 +129,7 @@ struct FileCase {
     std::string text;
     std::string error; // empty: accepted
     std::size_t records = 0;
+    friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ParseTest : public testing::TestWithParam<FileCase> {};
@@ -135,12 +143,14 @@ TEST_P(ParseTest, AcceptsOrRefusesWithLine) {
 
 std::string manylines(int n) {
     std::string text;
-    for (int i = 0; i < n; ++i) text += "n" + std::to_string(i) + ", " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < n; ++i)
+        text += "n" + std::to_string(i) + ", " + std::to_string(i) + "\r\n";
     return text;
 }
 
 std::string fault(int line, const std::string& what) {
-    return "Problem reading data at line " + std::to_string(line) + ": " + what + ".  Please fix it.";
+    return "Problem reading data at line " + std::to_string(line) + ": " + what +
+           ".  Please fix it.";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"crlf", "a, 1\r\nb, 2\r\n", "", 2}, FileCase{"nofinalend", "a, 1\r\nb, 2", "", 2},
         FileCase{"lfonly", "a, 1\nb, 2\n", "", 2},
         FileCase{"blanklines", "\r\na, 1\r\n   \r\n\tb, 2\r\n\r\n", "", 2},
-        FileCase{"bom", "\xEF\xBB\xBF" "a, 1\r\n", "", 1},
+        FileCase{"bom",
+                 "\xEF\xBB\xBF"
+                 "a, 1\r\n",
+                 "", 1},
         FileCase{"quotedcomma", "\"Washington, DC\", 7\r\n", "", 1},
         FileCase{"exponent", "a, -1.5E3\r\na, +2e-2 \r\n", "", 2},
         FileCase{"thousand", manylines(1000), "", 1000},
@@ -178,11 +191,15 @@ TEST(Parse, NamesAreReadAsTheyStand) {
 }
 
 TEST(Parse, OldFilesAreReadAsWindows1252) {
-    const ParseResult latin = parsedatafile("Qu\xE9" "bec, 8\r\n");
+    const ParseResult latin = parsedatafile("Qu\xE9"
+                                            "bec, 8\r\n");
     ASSERT_EQ(latin.records.size(), 1u);
-    EXPECT_EQ(latin.records[0].name, "Qu\xC3\xA9" "bec");
-    const ParseResult utf8 = parsedatafile("Qu\xC3\xA9" "bec, 8\r\n");
-    EXPECT_EQ(utf8.records[0].name, "Qu\xC3\xA9" "bec");
+    EXPECT_EQ(latin.records[0].name, "Qu\xC3\xA9"
+                                     "bec");
+    const ParseResult utf8 = parsedatafile("Qu\xC3\xA9"
+                                           "bec, 8\r\n");
+    EXPECT_EQ(utf8.records[0].name, "Qu\xC3\xA9"
+                                    "bec");
 }
 
 } // namespace

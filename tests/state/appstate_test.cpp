@@ -53,9 +53,9 @@ TEST(Utf8, DecodesWindows1252) {
     EXPECT_EQ(cp1252toutf8("Caf\xE9 \x80"), "Caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_TRUE(isvalidutf8("Caf\xC3\xA9"));
     EXPECT_FALSE(isvalidutf8("Caf\xE9"));
-    EXPECT_FALSE(isvalidutf8("\xC0\xAF"));         // overlong
-    EXPECT_FALSE(isvalidutf8("\xED\xA0\x80"));     // surrogate
-    EXPECT_FALSE(isvalidutf8("\xE2\x82"));         // cut short
+    EXPECT_FALSE(isvalidutf8("\xC0\xAF"));     // overlong
+    EXPECT_FALSE(isvalidutf8("\xED\xA0\x80")); // surrogate
+    EXPECT_FALSE(isvalidutf8("\xE2\x82"));     // cut short
 }
 
 } // namespace

@@ -15,6 +15,7 @@ struct FormCase {
     const char* name;
     double value;
     const char* shown;
+    friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StrformTest : public testing::TestWithParam<FormCase> {};
@@ -25,23 +26,21 @@ TEST_P(StrformTest, ShowsFifteenDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, StrformTest,
-    testing::Values(FormCase{"whole", 458, " 458"}, FormCase{"negative", -12, "-12"},
-                    FormCase{"zero", 0, " 0"}, FormCase{"negativezero", -0.0, " 0"},
-                    FormCase{"half", 0.5, " .5"}, FormCase{"negquarter", -0.25, "-.25"},
-                    FormCase{"twelvehalf", 12.5, " 12.5"},
-                    FormCase{"third", 1.0 / 3, " .333333333333333"},
-                    FormCase{"twothirds", 2.0 / 3, " .666666666666667"},
-                    FormCase{"hundredthirds", 100.0 / 3, " 33.3333333333333"},
-                    FormCase{"pointthree", 0.1 + 0.2, " .3"}, FormCase{"e_minus4", 0.0001, " .0001"},
-                    FormCase{"e_minus5", 0.00001, " 1E-05"},
-                    FormCase{"twopointfive", 0.000025, " 2.5E-05"},
-                    FormCase{"negsmall", -0.00000015, "-1.5E-07"},
-                    FormCase{"fifteendigits", 123456789012345.0, " 123456789012345"},
-                    FormCase{"e15", 1e15, " 1E+15"},
-                    FormCase{"sixteendigits", 1234567890123456.0, " 1.23456789012346E+15"},
-                    FormCase{"e100", 1e100, " 1E+100"},
-                    FormCase{"roundsup", 999999999999999.9, " 1E+15"},
-                    FormCase{"mean", 7213.0 / 3, " 2404.33333333333"}),
+    testing::Values(
+        FormCase{"whole", 458, " 458"}, FormCase{"negative", -12, "-12"}, FormCase{"zero", 0, " 0"},
+        FormCase{"negativezero", -0.0, " 0"}, FormCase{"half", 0.5, " .5"},
+        FormCase{"negquarter", -0.25, "-.25"}, FormCase{"twelvehalf", 12.5, " 12.5"},
+        FormCase{"third", 1.0 / 3, " .333333333333333"},
+        FormCase{"twothirds", 2.0 / 3, " .666666666666667"},
+        FormCase{"hundredthirds", 100.0 / 3, " 33.3333333333333"},
+        FormCase{"pointthree", 0.1 + 0.2, " .3"}, FormCase{"e_minus4", 0.0001, " .0001"},
+        FormCase{"e_minus5", 0.00001, " 1E-05"}, FormCase{"twopointfive", 0.000025, " 2.5E-05"},
+        FormCase{"negsmall", -0.00000015, "-1.5E-07"},
+        FormCase{"fifteendigits", 123456789012345.0, " 123456789012345"},
+        FormCase{"e15", 1e15, " 1E+15"},
+        FormCase{"sixteendigits", 1234567890123456.0, " 1.23456789012346E+15"},
+        FormCase{"e100", 1e100, " 1E+100"}, FormCase{"roundsup", 999999999999999.9, " 1E+15"},
+        FormCase{"mean", 7213.0 / 3, " 2404.33333333333"}),
     CaseName{});
 
 TEST(Strform, IntegersArePositional) {
@@ -68,6 +67,7 @@ struct ParseCase {
     const char* name;
     const char* text;
     double value;
+    friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ValparseTest : public testing::TestWithParam<ParseCase> {};

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class TextFileTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("morvik-textfile-" + std::to_string(::getpid()) + "-" +
@@ -30,7 +30,8 @@ protected:
     // Every file in the folder: a failed write must leave no temporary behind.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename());
         return names;
     }
 
