@@ -1,0 +1,80 @@
+#include "output/results.h"
+
+#include "state/numforms.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morvik {
+
+namespace {
+
+SaveOutcome failed(SaveStatus status, std::string_view message) {
+    return {status, std::string(message), "ERROR", 5};
+}
+
+// The rename would replace a read-only file whose contents could not be
+// overwritten in place; such a file counts as one that cannot be opened.
+bool mayreplace(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+ResultsLists resultslists(const AppState& s) {
+    ResultsLists lists;
+    for (int n = 1; n <= s.nobs; ++n)
+        lists.observations.push_back(readname(s, n) + strform(s.obsclass[n]));
+    for (int n = 1; n <= s.nclasses; ++n) {
+        lists.classes.push_back(strform(n));
+        lists.lows.push_back(strform(s.classlow[n]));
+        lists.highs.push_back(strform(s.classhigh[n]));
+        lists.counts.push_back(strform(s.classcount[n]));
+    }
+    return lists;
+}
+
+std::vector<std::string> reportlines(const AppState& s) {
+    std::vector<std::string> lines{s.title};
+    for (int n = 1; n <= s.nclasses; ++n)
+        lines.push_back("Class" + printform(n) + printform(s.classlow[n]) +
+                        printform(s.classhigh[n]));
+    for (int n = 1; n <= s.nobs; ++n)
+        lines.push_back(readname(s, n) + printform(s.obsvalue[n]) + printform(s.obsclass[n]));
+    return lines;
+}
+
+std::string csvtext(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string resultsfile(const AppState& s) {
+    const std::string comma = ",";
+    std::string file = printline(csvtext(s.title)) + printline() +
+                       printline(csvtext(s.methodname)) + printline() +
+                       printline(std::string("Class,Low,High,Number"));
+    for (int n = 1; n <= s.nclasses; ++n)
+        file += printline(n, comma, s.classlow[n], comma, s.classhigh[n], comma, s.classcount[n]);
+    file += printline() + printline();
+    for (int n = 1; n <= s.nobs; ++n)
+        file += printline(csvtext(readname(s, n)), comma, s.obsvalue[n], comma, s.obsclass[n]);
+    return file;
+}
+
+SaveOutcome saveresults(const AppState& s, const std::string& path, const RawWriter& writer) {
+    if (path.empty()) return failed(SaveStatus::EmptyPath, SAVE_EMPTY_PATH);
+    if (!mayreplace(path) || !writefileatomic(path, resultsfile(s), writer))
+        return failed(SaveStatus::CannotSave, SAVE_FAILED);
+    return {};
+}
+
+} // namespace morvik

@@ -1,0 +1,54 @@
+#pragma once
+// What the results window lists, what Print sends to the printer, and the
+// results file that Save writes.
+
+#include "state/appstate.h"
+#include "state/textfile.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvik {
+
+// The lines of the results window's five lists.
+struct ResultsLists {
+    std::vector<std::string> observations; // List1: name and class, rows 1..nobs
+    std::vector<std::string> classes;      // List2: class numbers 1..nclasses
+    std::vector<std::string> lows;         // List3
+    std::vector<std::string> highs;        // List4
+    std::vector<std::string> counts;       // List5
+};
+ResultsLists resultslists(const AppState& s);
+
+// The printed report, one string per printed line, without line ends.
+std::vector<std::string> reportlines(const AppState& s);
+
+// A text field of the results file: bare, or in double quotes with inner
+// quotes doubled when it holds a comma, a double quote, a CR or an LF.
+std::string csvtext(std::string_view text);
+
+// The whole results file: 7 + nclasses + nobs lines, each ended by CR LF, UTF-8.
+std::string resultsfile(const AppState& s);
+
+inline constexpr std::string_view SAVE_EMPTY_PATH = "Please enter the correct file path and name.";
+inline constexpr std::string_view SAVE_FAILED = "Problem saving data.  Please fix it.";
+
+enum class SaveStatus { Saved, EmptyPath, CannotSave };
+
+// What the save window shows after Save: nothing when saved, else a message
+// box with this text, title and style.
+struct SaveOutcome {
+    SaveStatus status = SaveStatus::Saved;
+    std::string message;
+    std::string title;
+    int style = 0;
+};
+
+// Writes the results file to path (a native path) in one step. Any failure
+// leaves an earlier file at path as it was and no temporary file behind. An
+// existing file that may not be written is refused rather than replaced.
+// writer is for tests that make the writing fail part-way.
+SaveOutcome saveresults(const AppState& s, const std::string& path, const RawWriter& writer = {});
+
+} // namespace morvik
