@@ -1,0 +1,110 @@
+#include "ui/filelists.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QStyle>
+
+#include <utility>
+
+namespace morvik::ui {
+
+std::vector<volume> mountedvolumes() {
+    std::vector<volume> found;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        // Containers mount single files too; those are no drives.
+        if (!QFileInfo(v.rootPath()).isDir()) continue;
+        found.push_back({v.rootPath(), v.name(), v.isReady()});
+    }
+    return found;
+}
+
+drivelist::drivelist(QWidget* parent) : QComboBox(parent) {
+    // Long mount paths widen the popup, not the window.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && i < static_cast<int>(volumes_.size())) emit drivechanged(volumes_[i]);
+    });
+    setvolumes(mountedvolumes());
+}
+
+void drivelist::setvolumes(std::vector<volume> volumes) {
+    const QSignalBlocker quiet(this);
+    volumes_ = std::move(volumes);
+    clear();
+    const QString here = QStorageInfo(QDir::currentPath()).rootPath();
+    int current = 0;
+    for (std::size_t i = 0; i < volumes_.size(); ++i) {
+        const volume& v = volumes_[i];
+        addItem(v.name.isEmpty() || v.name == v.root
+                    ? v.root
+                    : v.root + QStringLiteral("  [") + v.name + QStringLiteral("]"));
+        if (v.root == here) current = static_cast<int>(i);
+    }
+    setCurrentIndex(volumes_.empty() ? -1 : current);
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
+}
+
+const volume& drivelist::chosen() const {
+    static const volume none;
+    const int i = currentIndex();
+    return i >= 0 && i < static_cast<int>(volumes_.size()) ? volumes_[i] : none;
+}
+
+folderlist::folderlist(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { setpath(item->data(Qt::UserRole).toString()); });
+    setpath(QDir::currentPath());
+}
+
+bool folderlist::setpath(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) return false;
+    path_ = QDir::cleanPath(info.absoluteFilePath());
+    fill();
+    emit pathchanged(path_);
+    return true;
+}
+
+void folderlist::fill() {
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    // The chain of folders from the root down to the open one.
+    QStringList chain;
+    for (QDir d(path_);;) {
+        chain.prepend(d.absolutePath());
+        if (!d.cdUp()) break;
+    }
+    int depth = 0;
+    for (const QString& p : chain) {
+        const QString name = depth == 0 ? p : QFileInfo(p).fileName();
+        auto* item = new QListWidgetItem(open, QString(2 * depth, QLatin1Char(' ')) + name, this);
+        item->setData(Qt::UserRole, p);
+        ++depth;
+    }
+    setCurrentRow(count() - 1);
+    const QDir here(path_);
+    const QStringList subs = here.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                            QDir::Name | QDir::IgnoreCase);
+    for (const QString& s : subs) {
+        auto* item = new QListWidgetItem(closed, QString(2 * depth, QLatin1Char(' ')) + s, this);
+        item->setData(Qt::UserRole, here.absoluteFilePath(s));
+    }
+}
+
+filelist::filelist(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { emit fileclicked(item->text()); });
+}
+
+void filelist::setfolder(const QString& folder) {
+    clear();
+    addItems(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System,
+                                    QDir::Name | QDir::IgnoreCase));
+}
+
+} // namespace morvik::ui

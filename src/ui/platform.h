@@ -1,0 +1,63 @@
+#pragma once
+// The desktop services every window relies on: message boxes, the mouse
+// pointer, the data folder's texts and picture, and the type faces.
+
+#include <QFont>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+class QWidget;
+
+namespace morvik::ui {
+
+// Message box styles: OK; Retry and Cancel; OK with an exclamation icon.
+inline constexpr int BOX_OK = 0;
+inline constexpr int BOX_RETRYCANCEL = 5;
+inline constexpr int BOX_EXCLAMATION = 48;
+
+struct shownbox {
+    QString text;
+    QString title;
+    int style = BOX_OK;
+};
+
+enum class pointer { normal, arrow, ibeam, hourglass };
+
+class platform {
+  public:
+    // folder holds cap1.txt, cap2.txt, cap3.txt and intro.bmp.
+    explicit platform(QString folder);
+
+    // A modal box; the answer is never used. With an answerer installed the
+    // box goes to it instead, so that nothing waits on a modal box.
+    void msgbox(const QString& text, const QString& title, int style);
+    using answerer = std::function<void(const shownbox&)>;
+    void setanswerer(answerer a) { answer_ = std::move(a); }
+
+    // The pointer over one window, and over all windows.
+    static void setpointer(QWidget& w, pointer p);
+    static void setallpointers(pointer p);
+
+    const QString& datafolder() const { return folder_; }
+    QString datafile(const QString& name) const;
+    // The first n characters of a text of the data folder; empty when the
+    // file cannot be read, what there is when it is shorter.
+    QString helptext(const QString& name, std::size_t n) const;
+
+  private:
+    QString folder_;
+    answerer answer_;
+};
+
+// Line ends as the toolkit shows them: CR LF and a lone CR become LF.
+QString withbreaks(const QString& text);
+
+// Bold serif type, "Times New Roman" where installed.
+QFont serifbold(double points);
+
+// The data folder beside the program.
+QString programdatafolder();
+
+} // namespace morvik::ui

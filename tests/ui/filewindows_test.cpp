@@ -1,0 +1,174 @@
+// The drive, folder and file lists of the import and save windows and the
+// paths that they compose.
+
+#include "uitest.h"
+
+#include "import/importer.h"
+#include "output/results.h"
+#include "ui/filelists.h"
+#include "ui/importer.h"
+#include "ui/paths.h"
+#include "ui/saver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace morvik;
+using namespace morvik::ui;
+
+namespace {
+const QString FILES = QStringLiteral(MORVIK_UITESTDATA "/files");
+
+template <class W> W& opened(shell& sh) {
+    W& w = sh.nav.get<W>();
+    windows::present(w);
+    return w;
+}
+} // namespace
+
+class filewindowstest : public QObject {
+    Q_OBJECT
+  private slots:
+    void folderprefix_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("folder") << "/home/data"
+                                << "/home/data/";
+        QTest::newRow("folder with separator") << "/home/data/"
+                                               << "/home/data/";
+    }
+    void folderprefix() {
+        QFETCH(QString, folder);
+        QFETCH(QString, prefix);
+        QCOMPARE(ui::folderprefix(folder), prefix);
+    }
+
+    void importpaths() {
+        shell sh;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(FILES);
+        importer& win = opened<importer>(sh);
+        QDir::setCurrent(before);
+        auto* path = child<QLabel>(win, "Label1");
+        auto* files = child<QListWidget>(win, "File1");
+        QVERIFY(path->text().isEmpty());
+        // Before any folder change a click names the file alone.
+        QVERIFY(clickitem(*files, QStringLiteral("states3.txt")));
+        QCOMPARE(path->text(), QStringLiteral("states3.txt"));
+
+        QVERIFY(child<folderlist>(win, "Dir1")->setpath(QStringLiteral("/")));
+        QCOMPARE(path->text(), QStringLiteral("/"));
+        QCOMPARE(sh.state->importfolder, std::string("/"));
+
+        QVERIFY(child<folderlist>(win, "Dir1")->setpath(FILES + QLatin1Char('/')));
+        QCOMPARE(path->text(), FILES + QLatin1Char('/'));
+        QVERIFY(clickitem(*files, QStringLiteral("refused.txt")));
+        QCOMPARE(path->text(), FILES + QStringLiteral("/refused.txt"));
+    }
+
+    void proposedname_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("long title") << "Population 2020"
+                                    << "Populati.csv";
+        QTest::newRow("empty title") << ""
+                                     << ".csv";
+        QTest::newRow("eight characters") << "Counties"
+                                          << "Counties.csv";
+        QTest::newRow("characters, not bytes") << "Bevölkerung"
+                                               << "Bevölker.csv";
+    }
+    void proposedname() {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        shell sh;
+        sh.state->title = title.toStdString();
+        saver& win = opened<saver>(sh);
+        QVERIFY(child<folderlist>(win, "Dir1")->setpath(FILES));
+        auto* path = child<QLineEdit>(win, "Text1");
+        QCOMPARE(path->text(), FILES + QLatin1Char('/') + name);
+        QCOMPARE(QString::fromStdString(sh.state->savefolder), FILES + QLatin1Char('/'));
+        QVERIFY(clickitem(*child<QListWidget>(win, "File1"), QStringLiteral("states3.txt")));
+        QCOMPARE(path->text(), FILES + QStringLiteral("/states3.txt"));
+    }
+
+    void drivethatfails_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<QString>("message"); // empty: no box
+        QTest::newRow("import, not ready")
+            << false << false << QStringLiteral("Disk drive not ready.  Please fix it.");
+        QTest::newRow("import, cannot open") << false << true << QString();
+        QTest::newRow("save, not ready")
+            << true << false << QStringLiteral("Problem saving data.  Please fix it.");
+        QTest::newRow("save, cannot open")
+            << true << true << QStringLiteral("Problem saving data.  Please fix it.");
+    }
+    void drivethatfails() {
+        QFETCH(bool, saving);
+        QFETCH(bool, ready);
+        QFETCH(QString, message);
+        shell sh;
+        QWidget& win = saving ? static_cast<QWidget&>(opened<saver>(sh))
+                              : static_cast<QWidget&>(opened<importer>(sh));
+        auto* folders = child<folderlist>(win, "Dir1");
+        QVERIFY(folders->setpath(FILES));
+        const int files = child<QListWidget>(win, "File1")->count();
+        auto* drives = child<drivelist>(win, "Drive1");
+        const QString gone = QStringLiteral(MORVIK_UITESTDATA "/no-such-drive");
+        drives->setvolumes({{QStringLiteral("/"), QString(), true}, {gone, QString(), ready}});
+        drives->setCurrentIndex(1);
+        if (message.isEmpty()) {
+            QVERIFY(sh.boxes.empty());
+        } else {
+            QCOMPARE(sh.boxes.size(), std::size_t(1));
+            QCOMPARE(sh.boxes[0].text, message);
+            QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
+            QCOMPARE(sh.boxes[0].style, BOX_RETRYCANCEL);
+        }
+        QCOMPARE(folders->path(), FILES);
+        QCOMPARE(child<QListWidget>(win, "File1")->count(), files);
+        QCOMPARE(drives->currentIndex(), 1);
+
+        drives->setCurrentIndex(0);
+        QCOMPARE(folders->path(), QStringLiteral("/"));
+    }
+
+    void save_data() {
+        QTest::addColumn<bool>("intofolder");
+        QTest::newRow("saved") << true;
+        QTest::newRow("folder missing") << false;
+    }
+    void save() {
+        QFETCH(bool, intofolder);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        shell sh;
+        loadrecords(*sh.state, {{"Maine", 6732}, {"Wisconsin", 23}}, "Two states");
+        newclasstable(*sh.state, 1);
+        saver& win = opened<saver>(sh);
+        const QString target = intofolder ? dir.filePath(QStringLiteral("two.csv"))
+                                          : dir.filePath(QStringLiteral("gone/two.csv"));
+        child<QLineEdit>(win, "Text1")->setText(target);
+        QTest::mouseClick(child<QPushButton>(win, "ok"), Qt::LeftButton);
+        QCOMPARE(QFileInfo::exists(target), intofolder);
+        QCOMPARE(win.isVisible(), !intofolder);
+        if (intofolder) {
+            QVERIFY(sh.boxes.empty());
+        } else {
+            QCOMPARE(sh.boxes.size(), std::size_t(1));
+            QCOMPARE(sh.boxes[0].text, QString::fromUtf8(SAVE_FAILED.data()));
+            QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
+            QCOMPARE(sh.boxes[0].style, BOX_RETRYCANCEL);
+        }
+    }
+};
+
+MORVIK_UI_TEST_MAIN(filewindowstest)
+#include "filewindows_test.moc"
