@@ -60,7 +60,7 @@ saver::saver(AppState& s, windows& nav) : state_(s), nav_(nav) {
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 3);
     grid->setRowStretch(1, 1);
-    resize(720, 400);
+    resize(760, 400);
 
     connect(drives_, &drivelist::drivechanged, this, &saver::drivechange);
     connect(folders_, &folderlist::pathchanged, this, &saver::folderchange);
