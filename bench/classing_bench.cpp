@@ -1,0 +1,119 @@
+// Timings of the limit methods and the class assignment on up to 1000
+// rounded lognormal values.
+
+#include "classing/classing.h"
+#include "plainminvar.h"
+
+#include "import/importer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace morvik {
+namespace {
+
+std::vector<double> lognormalvalues(int n, double offset = 0) {
+    std::mt19937_64 rng(2026);
+    std::lognormal_distribution<double> draw(8, 1.5);
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (double& x : v)
+        x = offset + std::round(draw(rng));
+    return v;
+}
+
+AppState prepared(int n, int k, int method, double offset = 0) {
+    AppState s;
+    std::vector<Record> records;
+    for (double v : lognormalvalues(n, offset))
+        records.push_back({"o", v});
+    loadrecords(s, records, "bench");
+    newclasstable(s, k);
+    s.method = static_cast<std::int16_t>(method);
+    return s;
+}
+
+double candidates(int n, int k) {
+    return static_cast<double>(k - 1) * n * (n - 1) / 2;
+}
+
+void BM_Method(benchmark::State& state) {
+    AppState s = prepared(1000, 15, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        computelimits(s);
+        benchmark::DoNotOptimize(s.classhigh.data());
+    }
+    state.SetLabel(std::string(METHODNAMES[state.range(0) - 1]));
+}
+BENCHMARK(BM_Method)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+void minvarargs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"n", "k"});
+    for (int n : {100, 500, 1000})
+        for (int k : {2, 5, 15})
+            b->Args({n, k});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+// per_candidate spreads the time over all (k-1) n (n-1) / 2 candidate
+// tests of the plain loops; tested is the share the fast version makes.
+void BM_MinVar(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int k = static_cast<int>(state.range(1));
+    AppState s = prepared(n, k, 4);
+    std::int64_t tests = 0;
+    for (auto _ : state) {
+        tests = minvarlimits(s);
+        benchmark::DoNotOptimize(s.classhigh.data());
+    }
+    state.counters["per_candidate"] =
+        benchmark::Counter(candidates(n, k), benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
+    state.counters["tested"] = static_cast<double>(tests) / candidates(n, k);
+}
+BENCHMARK(BM_MinVar)->Apply(minvarargs);
+
+void BM_PlainMinVar(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int k = static_cast<int>(state.range(1));
+    AppState s = prepared(n, k, 4);
+    for (auto _ : state) {
+        plainminvarlimits(s);
+        benchmark::DoNotOptimize(s.classhigh.data());
+    }
+    state.counters["per_candidate"] =
+        benchmark::Counter(candidates(n, k), benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainMinVar)->Apply(minvarargs);
+
+// A common offset far above the spread voids the pruning bound.
+void BM_MinVarOffset(benchmark::State& state) {
+    AppState s = prepared(1000, 15, 4, 1e12);
+    std::int64_t tests = 0;
+    for (auto _ : state) {
+        tests = minvarlimits(s);
+        benchmark::DoNotOptimize(s.classhigh.data());
+    }
+    state.counters["tested"] = static_cast<double>(tests) / candidates(1000, 15);
+}
+BENCHMARK(BM_MinVarOffset)->Unit(benchmark::kMicrosecond);
+
+void BM_AssignClasses(benchmark::State& state) {
+    AppState s = prepared(1000, 15, 4);
+    computelimits(s);
+    for (auto _ : state) {
+        assignclasses(s);
+        benchmark::DoNotOptimize(s.classcount.data());
+    }
+}
+BENCHMARK(BM_AssignClasses)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace morvik
+
+BENCHMARK_MAIN();

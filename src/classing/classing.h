@@ -1,0 +1,62 @@
+#pragma once
+// Class limits by the five methods and the assignment of the observations to
+// classes. Everything works on the sorted rows 1..nobs and the class table
+// rows 1..nclasses of one AppState; positions and classes are 1-based.
+
+#include "state/appstate.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morvik {
+
+// Moves the lower limit of class i up by gap; class 1 keeps its own.
+void adjustlow(AppState& s, int i);
+
+// Class c runs from the value at position p to the value at position q.
+void setfromrange(AppState& s, int p, int c, int q);
+
+// Equal widths over minval..maxval; a top limit that rounds below maxval is
+// raised to it so that the largest observation always has a class.
+void equallimits(AppState& s);
+
+// Equal numbers of consecutive observations, the first classes taking one
+// more. Needs nobs >= nclasses; otherwise nothing changes.
+void quantilelimits(AppState& s);
+
+// Classes one standard deviation wide about the mean, the outer two
+// stretched to the smallest and largest value.
+void stdevlimits(AppState& s);
+
+// The division into nclasses runs of consecutive observations with the least
+// total within-class sum of squared deviations. Fills the working matrices
+// bestcost and firstindex (matrixcols = nobs + 1) exactly as the plain
+// dynamic programme does, but skips candidates that provably can neither win
+// nor tie. Needs 1 <= nclasses <= nobs; otherwise nothing changes. Returns
+// the number of candidate tests made, for measurement.
+std::int64_t minvarlimits(AppState& s);
+
+// Clears obsclass of rows 1..nobs and classcount of classes 1..nclasses, then
+// gives every observation the highest class whose limits (both inclusive)
+// hold it and counts it in every such class. An observation in no class
+// keeps 0.
+void assignclasses(AppState& s);
+
+inline constexpr std::string_view FEWER_OBS_THAN_CLASSES =
+    "There are fewer observations than classes.  Choose fewer classes.";
+
+struct ClassingResult {
+    bool done = true;    // false: refused, and nothing in the state changed
+    std::string message; // when refused, the text to show in a box titled "ERROR"
+};
+
+// The classing window's OK: sets the limits of classes 1..nclasses by method
+// (1 equal interval, 2 quantiles, 3 standard deviation, 4 minimum variance;
+// 5, or anything else, keeps the limits as they stand). Quantiles and minimum
+// variance are refused when nobs < nclasses. Without a class table
+// (nclasses < 1) nothing is done. Does not assign classes: the caller runs
+// assignclasses after a success.
+ClassingResult computelimits(AppState& s);
+
+} // namespace morvik

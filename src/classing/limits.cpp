@@ -1,0 +1,97 @@
+#include "classing/classing.h"
+
+namespace morvik {
+
+void adjustlow(AppState& s, int i) {
+    if (i > 1) s.classlow[i] = s.classlow[i] + s.gap;
+}
+
+void setfromrange(AppState& s, int p, int c, int q) {
+    s.classlow[c] = s.obsvalue[p];
+    s.classhigh[c] = s.obsvalue[q];
+}
+
+void equallimits(AppState& s) {
+    const int k = s.nclasses;
+    const double w = (s.maxval - s.minval) / k;
+    for (int i = 1; i <= k; ++i) {
+        s.classlow[i] = (i - 1) * w + s.minval;
+        adjustlow(s, i);
+        s.classhigh[i] = i * w + s.minval;
+    }
+    // (maxval - minval) / k * k can round below maxval.
+    if (k >= 1 && s.classhigh[k] < s.maxval) s.classhigh[k] = s.maxval;
+}
+
+void quantilelimits(AppState& s) {
+    const int k = s.nclasses;
+    if (k < 1 || s.nobs < k) return;
+    const int size = s.nobs / k;
+    int extra = s.nobs - k * size;
+    int start = 1;
+    for (int i = 1; i <= k; ++i) {
+        const int first = start;
+        int last = start + size - 1;
+        if (extra > 0) ++last;
+        --extra;
+        start = last + 1;
+        setfromrange(s, first, i, last);
+    }
+}
+
+void stdevlimits(AppState& s) {
+    const int k = s.nclasses;
+    if (k < 1) return;
+    const double half = k / 2.0;
+    const double base = s.meanval - half * s.stdev;
+    for (int i = 1; i <= k; ++i) {
+        s.classlow[i] = (i - 1) * s.stdev + base;
+        s.classhigh[i] = s.classlow[i] + s.stdev;
+        adjustlow(s, i);
+    }
+    for (int i = 1; i <= s.nobs; ++i) {
+        if (s.obsvalue[i] > s.classhigh[k]) s.classhigh[k] = s.obsvalue[i];
+        if (s.obsvalue[i] < s.classlow[1]) s.classlow[1] = s.obsvalue[1];
+    }
+}
+
+void assignclasses(AppState& s) {
+    const int k = s.nclasses;
+    for (int j = 1; j <= k; ++j)
+        s.classcount[j] = 0;
+    for (int i = 1; i <= s.nobs; ++i) {
+        s.obsclass[i] = 0;
+        const double v = s.obsvalue[i];
+        for (int j = 1; j <= k; ++j) {
+            if (s.classlow[j] <= v && v <= s.classhigh[j]) {
+                s.obsclass[i] = static_cast<std::int16_t>(j);
+                ++s.classcount[j];
+            }
+        }
+    }
+}
+
+ClassingResult computelimits(AppState& s) {
+    if (s.nclasses < 1) return {};
+    const bool bypositions = s.method == 2 || s.method == 4;
+    if (bypositions && s.nobs < s.nclasses) return {false, std::string(FEWER_OBS_THAN_CLASSES)};
+    switch (s.method) {
+    case 1:
+        equallimits(s);
+        break;
+    case 2:
+        quantilelimits(s);
+        break;
+    case 3:
+        stdevlimits(s);
+        break;
+    case 4:
+        minvarlimits(s);
+        break;
+    default:
+        break; // user-defined: the limits as typed
+    }
+    return {};
+}
+
+} // namespace morvik

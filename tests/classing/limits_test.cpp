@@ -1,0 +1,164 @@
+#include "classing/classing.h"
+
+#include "classtest.h"
+
+#include "casename.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace morvik {
+namespace {
+
+using Limits = std::vector<std::pair<double, double>>;
+
+struct LimitCase {
+    const char* name;
+    int method;
+    std::vector<double> values;
+    int k;
+    Limits limits; // classes 1..k
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(LimitTest, ComputesTheLimitsOfEveryClass) {
+    const LimitCase& c = GetParam();
+    AppState s = classedstate(c.values, c.k, c.method);
+    const ClassingResult r = computelimits(s);
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(r.message, "");
+    ASSERT_EQ(c.limits.size(), static_cast<std::size_t>(c.k));
+    for (int i = 1; i <= c.k; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(s.classlow[i], c.limits[i - 1].first);
+        EXPECT_DOUBLE_EQ(s.classhigh[i], c.limits[i - 1].second);
+    }
+}
+
+const std::vector<double> SMALLPRIMES = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29};
+const std::vector<double> SIX = {1, 2, 4, 7, 8, 9};
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, LimitTest,
+    testing::Values(
+        LimitCase{
+            "equal", 1, {0, 3, 8, 10, 14, 20, 21, 27, 30}, 3, {{0, 10}, {10.1, 20}, {20.1, 30}}},
+        LimitCase{
+            "equalnegativegap", 1, {-20, -11, -5, 0, 10}, 3, {{-20, -10}, {-12, 0}, {-2, 10}}},
+        LimitCase{"equalallsame", 1, {5, 5, 5}, 3, {{5, 5}, {5.1, 5}, {5.1, 5}}},
+        LimitCase{"equalone", 1, {4, 9, 1}, 1, {{1, 9}}},
+        LimitCase{"quantiles3", 2, SMALLPRIMES, 3, {{2, 7}, {11, 17}, {19, 29}}},
+        LimitCase{"quantiles4", 2, SMALLPRIMES, 4, {{2, 5}, {7, 13}, {17, 19}, {23, 29}}},
+        LimitCase{"quantilesties", 2, {1, 2, 2, 3}, 2, {{1, 2}, {2, 3}}},
+        LimitCase{"quantileseach", 2, {3, 1, 2}, 3, {{1, 1}, {2, 2}, {3, 3}}},
+        LimitCase{"quantilesone", 2, SMALLPRIMES, 1, {{2, 29}}},
+        LimitCase{"stdev2", 3, {0, 5, 10}, 2, {{0, 5}, {5.1, 10}}},
+        LimitCase{"stdev3", 3, {0, 5, 10}, 3, {{-2.5, 2.5}, {2.6, 7.5}, {7.6, 12.5}}},
+        LimitCase{"stdev1stretched", 3, {0, 5, 10}, 1, {{0, 10}}},
+        LimitCase{"minvar2", 4, SIX, 2, {{1, 4}, {7, 9}}},
+        LimitCase{"minvar3", 4, SIX, 3, {{1, 2}, {4, 4}, {7, 9}}},
+        LimitCase{"minvar1", 4, SIX, 1, {{1, 9}}},
+        LimitCase{"minvareach", 4, SIX, 6, {{1, 1}, {2, 2}, {4, 4}, {7, 7}, {8, 8}, {9, 9}}},
+        LimitCase{"minvarsingle", 4, {42}, 1, {{42, 42}}},
+        LimitCase{"minvartie", 4, {1, 2, 3}, 2, {{1, 1}, {2, 3}}}),
+    CaseName{});
+
+TEST(EqualLimits, TopLimitNeverFallsBelowTheLargestValue) {
+    AppState s = classedstate({0, 0.9}, 3, 1);
+    ASSERT_LT(3 * ((0.9 - 0.0) / 3) + 0.0, 0.9); // the formula alone rounds low
+    computelimits(s);
+    EXPECT_EQ(s.classhigh[3], 0.9);
+    assignclasses(s);
+    EXPECT_EQ(s.obsclass[2], 3);
+    EXPECT_EQ(s.classcount[3], 1);
+}
+
+TEST(ComputeLimits, RefusesFewerObservationsThanClassesAndChangesNothing) {
+    for (const int method : {2, 4}) {
+        SCOPED_TRACE(method);
+        AppState s = classedstate({1, 2, 3}, 4, method);
+        s.classlow = {0, 7, 7, 7, 7};
+        s.classhigh = {0, 8, 8, 8, 8};
+        s.bestcost = {1.5};
+        s.firstindex = {3};
+        const AppState before = s;
+        const ClassingResult r = computelimits(s);
+        EXPECT_FALSE(r.done);
+        EXPECT_EQ(r.message, "There are fewer observations than classes.  Choose fewer classes.");
+        EXPECT_EQ(s.classlow, before.classlow);
+        EXPECT_EQ(s.classhigh, before.classhigh);
+        EXPECT_EQ(s.bestcost, before.bestcost);
+        EXPECT_EQ(s.firstindex, before.firstindex);
+    }
+}
+
+TEST(ComputeLimits, OtherMethodsAcceptFewerObservations) {
+    for (const int method : {1, 3, 5}) {
+        SCOPED_TRACE(method);
+        AppState s = classedstate({1, 2, 3}, 4, method);
+        EXPECT_TRUE(computelimits(s).done);
+    }
+}
+
+TEST(ComputeLimits, UserDefinedKeepsTheTypedLimits) {
+    AppState s = classedstate({1, 5, 9}, 2, 5);
+    s.classlow = {0, 1, 0};
+    s.classhigh = {0, 4.5, 0};
+    computelimits(s);
+    EXPECT_EQ(s.classlow, (std::vector<double>{0, 1, 0}));
+    EXPECT_EQ(s.classhigh, (std::vector<double>{0, 4.5, 0}));
+}
+
+struct AssignCase {
+    const char* name;
+    int method;
+    std::vector<double> values;
+    int k;
+    std::vector<int> classes; // rows 1..nobs
+    std::vector<int> counts;  // classes 1..k
+    friend void PrintTo(const AssignCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AssignTest : public testing::TestWithParam<AssignCase> {};
+
+// Rows start with a class from an earlier classing and the counts with
+// leftovers, so a pass that keeps either shows.
+TEST_P(AssignTest, ClassesAndCountsFromAFreshStart) {
+    const AssignCase& c = GetParam();
+    AppState s = classedstate(c.values, c.k, c.method);
+    ASSERT_TRUE(computelimits(s).done);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (int i = 1; i <= s.nobs; ++i)
+            s.obsclass[i] = 9;
+        if (pass == 1)
+            for (int j = 1; j <= c.k; ++j)
+                s.classcount[j] = 5;
+        assignclasses(s);
+        for (int i = 1; i <= s.nobs; ++i)
+            EXPECT_EQ(s.obsclass[i], c.classes[i - 1]) << "row " << i;
+        for (int j = 1; j <= c.k; ++j)
+            EXPECT_EQ(s.classcount[j], c.counts[j - 1]) << "class " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, AssignTest,
+    testing::Values(AssignCase{"sharedlimit", 2, {1, 2, 2, 3}, 2, {1, 2, 2, 2}, {3, 3}},
+                    AssignCase{"gapleavesoneout",
+                               1,
+                               {0, 3, 8, 10, 10.05, 14, 20, 21, 27, 30},
+                               3,
+                               {1, 1, 1, 1, 0, 2, 2, 3, 3, 3},
+                               {4, 2, 3}},
+                    AssignCase{"overlap", 1, {-20, -11, -5, 0, 10}, 3, {1, 2, 2, 3, 3}, {2, 3, 2}},
+                    AssignCase{"minvar", 4, {1, 2, 4, 7, 8, 9}, 3, {1, 1, 2, 3, 3, 3}, {2, 1, 3}}),
+    CaseName{});
+
+} // namespace
+} // namespace morvik
