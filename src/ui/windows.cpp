@@ -1,6 +1,7 @@
 #include "ui/windows.h"
 
 #include "ui/intro.h"
+#include "ui/reporter.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -44,6 +45,10 @@ void windows::opengrapher(bool fromresults) {
 
 void windows::openclasser() {
     // The classing window opens here.
+}
+
+void windows::showreporter() {
+    present(get<reporter>());
 }
 
 void windows::adopt(QWidget* w) {

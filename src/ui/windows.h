@@ -57,6 +57,8 @@ class windows : public QObject {
     void openlister();                  // View, List Data
     void opengrapher(bool fromresults); // View, Graph Data; the results window's Graph
     void openclasser();                 // Class
+    // Shows the results window as it was left: the graph window's Return.
+    void showreporter();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
