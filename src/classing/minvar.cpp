@@ -9,10 +9,13 @@
 //   bestcost(1, l) = d, firstindex(1, l) = 1
 //
 // with bestcost(1, 1) = 0, every other cell +infinity and firstindex(c, 1) = 1.
-// This file runs the same candidate tests cell by cell, in the same order of
-// i within a cell, with bit-identical d, and leaves a cell's scan only when no
-// later candidate can win or tie. Every cell of both matrices therefore comes
-// out exactly as the plain programme leaves it.
+// Here each d comes out bit-identical (same values added in the same order),
+// each candidate is the same sum, and a cell skips only candidates that
+// provably round above a value it already holds, so they could neither win
+// nor tie. Without NaN the plain order leaves in a cell the least candidate
+// at its lowest position, which no order of testing changes; so every cell
+// of both matrices comes out exactly as the plain programme leaves it. Where
+// NaN could arise (squares that overflow) the cells run in the plain order.
 
 #include "classing/classing.h"
 
@@ -60,9 +63,7 @@ double margin(int l, double p2) {
 // best + 2u|best| + ETA, more than one unit in the last place of best, the
 // candidate rounds above best and can neither replace nor tie it. stopat()
 // and the test in the scan carry 8u terms and 5E for the roundings of their
-// own few operations. A B of +infinity means the remaining candidates are
-// all +infinity and lose to a finite best; with best infinite the test
-// never passes, and without pruning the margin is infinite.
+// own few operations. A B or a best of +infinity makes the test fail.
 double stopat(double best, double margin) {
     return best + (margin + 8 * U * std::fabs(best) + 4 * ETA);
 }
@@ -74,6 +75,7 @@ double stopat(double best, double margin) {
 // The chains always run to position 1, which gives bestcost(1, l).
 constexpr int LANES = 8;
 constexpr int PAIRS = LANES / 2;
+constexpr int CHUNK = 16; // candidates a scan tests at once (at most 32: a bit each)
 using Pair = double __attribute__((vector_size(16))); // two lanes, added lane by lane
 
 Pair load(const double* p) {
@@ -217,12 +219,12 @@ int toppast(const double* row, int from, int top, double limit, int& hint) {
     return j;
 }
 
-// Without NaN the plain order leaves in a cell its least candidate, taken at
-// the lowest position among equals. That is the least (cost, position) pair,
-// which no order of testing changes: so the cell first tries the position
-// that won the cell to its left, then tests chunks of LANES positions from l
-// down at once and walks only a chunk that holds a contender. Returns the
-// number of candidates tested.
+// A cell's result is its least (cost, position) pair. The cell first tries
+// the position that won the cell to its left, which usually gives a best
+// close to the final one at once; then it tests chunks of CHUNK positions
+// from the top limit down, looking closer only at a chunk whose least
+// candidate does not exceed best. Returns the number of candidates tested,
+// that first try included.
 int scanpruned(Chains& chains, int lane, const double* prev, const double* own, int c, int l,
                int guess, int& tophint, double slack, double& best, int& first) {
     const double* const dl = chains.lane(lane);
@@ -241,21 +243,21 @@ int scanpruned(Chains& chains, int lane, const double* prev, const double* own, 
         l, toppast(prev, c - 1, l - 1, best + (c * slack + 8 * U * std::fabs(best)), tophint));
     const int start = i;
     while (i >= 2) {
-        const int lo = std::max(2, i - (LANES - 1));
+        const int lo = std::max(2, i - (CHUNK - 1));
         chains.ensure(lane, lo);
-        if (i - lo == LANES - 1) {
-            Pair v[PAIRS];
-            for (int q = 0; q < PAIRS; ++q)
+        if (i - lo == CHUNK - 1) {
+            Pair v[CHUNK / 2];
+            for (int q = 0; q < CHUNK / 2; ++q)
                 v[q] = load(dl + lo + 2 * q) + load(prev + lo - 1 + 2 * q);
             Pair low = v[0];
-            for (int q = 1; q < PAIRS; ++q)
+            for (int q = 1; q < CHUNK / 2; ++q)
                 low = v[q] < low ? v[q] : low;
             const double least = low[1] < low[0] ? low[1] : low[0];
             if (least <= best) {
                 // The lowest position holding the least value, without a branch.
                 const Pair at = {least, least};
                 unsigned where = 0;
-                for (int q = 0; q < PAIRS; ++q) {
+                for (int q = 0; q < CHUNK / 2; ++q) {
                     const auto same = v[q] == at;
                     where |= static_cast<unsigned>(same[0] & 1) << (2 * q);
                     where |= static_cast<unsigned>(same[1] & 1) << (2 * q + 1);
