@@ -125,7 +125,11 @@ ImportResult importfile(AppState& s, const std::string& path, std::string_view t
     if (file.status == ReadStatus::TooLarge)
         return {ImportStatus::Refused,
                 "Problem reading data: the file is too large.  Please fix it."};
-    const ParseResult parsed = parsedatafile(file.bytes);
+    return importtext(s, file.bytes, title);
+}
+
+ImportResult importtext(AppState& s, std::string_view bytes, std::string_view title) {
+    const ParseResult parsed = parsedatafile(bytes);
     if (!parsed.error.empty()) return {ImportStatus::Refused, parsed.error};
     loadrecords(s, parsed.records, title);
     return {ImportStatus::Success, std::string(IMPORT_OK)};

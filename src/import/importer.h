@@ -37,6 +37,9 @@ inline constexpr std::string_view IMPORT_CANNOT_OPEN = "Problem accessing data. 
 // title, the rows 1..nobs, the sums and statistics, min, max and gap.
 ImportResult importfile(AppState& s, const std::string& path, std::string_view title);
 
+// The same for the bytes of a data file already read.
+ImportResult importtext(AppState& s, std::string_view bytes, std::string_view title);
+
 // Fills s from records already read (1 <= size <= MAXOBS), as importfile does.
 void loadrecords(AppState& s, const std::vector<Record>& records, std::string_view title);
 
