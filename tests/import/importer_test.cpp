@@ -202,5 +202,18 @@ TEST(Parse, OldFilesAreReadAsWindows1252) {
                                     "bec");
 }
 
+TEST(Import, ThousandRecordsWithThousandCharacterNames) {
+    std::string text;
+    for (int i = 0; i < MAXOBS; ++i)
+        text += std::to_string(i % 10) + std::string(999, 'x') + ", " + std::to_string(MAXOBS - i) +
+                "\r\n";
+    AppState s;
+    ASSERT_EQ(importtext(s, text, "long names").status, ImportStatus::Success);
+    EXPECT_EQ(s.nobs, MAXOBS);
+    EXPECT_EQ(readname(s, 1), "9" + std::string(24, 'x')); // the last record holds the least value
+    EXPECT_EQ(s.obsvalue[MAXOBS], MAXOBS);
+}
+
+
 } // namespace
 } // namespace morvik
