@@ -1,12 +1,154 @@
 #include "ui/reporter.h"
 
+#include "output/results.h"
+#include "ui/classer.h"
+#include "ui/intro.h"
+#include "ui/paths.h"
+#include "ui/platform.h"
+#include "ui/saver.h"
 #include "ui/windows.h"
 
+#include <QDir>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
 namespace morvik::ui {
+
+namespace {
+
+template <class W> W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QStringList texts(const std::vector<std::string>& lines) {
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        shown.append(QString::fromStdString(line));
+    return shown;
+}
+
+QLabel* plainlabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+QFont fixedbold(double points) {
+    QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
+                     ? QFont(QStringLiteral("Courier New"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setBold(true);
+    font.setPointSizeF(points);
+    return font;
+}
 
 reporter::reporter(AppState& s, windows& nav) : state_(s), nav_(nav) {
     setObjectName(QStringLiteral("reporter"));
     setWindowTitle(QStringLiteral("Results"));
+
+    title_ = named(plainlabel(QString(), this), "Label1");
+    method_ = named(plainlabel(QString(), this), "Label2");
+    static const char* const listnames[5] = {"List1", "List2", "List3", "List4", "List5"};
+    for (int i = 0; i < 5; ++i)
+        lists_[i] = named(new QListWidget(this), listnames[i]);
+    lists_[0]->setFont(fixedbold(8.25));
+    lists_[0]->setMinimumWidth(
+        QFontMetrics(lists_[0]->font()).horizontalAdvance(QLatin1Char('M')) * 34 + 24);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(title_, 0, 0, 1, 1);
+    grid->addWidget(lists_[0], 1, 0, 2, 1);
+    grid->addWidget(method_, 0, 1, 1, 4);
+    static const char* const headnames[4] = {"Label3", "Label4", "Label5", "Label6"};
+    static const char* const heads[4] = {"Class", "Min", "Max", "N"};
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(named(plainlabel(QString::fromLatin1(heads[i]), this), headnames[i]), 1,
+                        i + 1);
+        grid->addWidget(lists_[i + 1], 2, i + 1);
+    }
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 2);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](const char* name, const char* caption) {
+        auto* b = named(new QPushButton(QString::fromLatin1(caption), this), name);
+        buttons->addWidget(b);
+        return b;
+    };
+    auto* okbutton = button("ok", "OK");
+    auto* graphbutton = button("graph", "Graph");
+    auto* printbutton = button("printer", "Print");
+    auto* savebutton = button("save", "Save");
+    auto* quitbutton = button("quit", "Quit");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addLayout(buttons);
+    resize(720, 480);
+
+    connect(okbutton, &QPushButton::clicked, this, &reporter::ok);
+    connect(graphbutton, &QPushButton::clicked, this, [this] { nav_.opengrapher(true); });
+    connect(printbutton, &QPushButton::clicked, this, &reporter::print);
+    connect(savebutton, &QPushButton::clicked, this,
+            [this] { windows::present(nav_.get<saver>()); });
+    connect(quitbutton, &QPushButton::clicked, this, [this] { nav_.quit(); });
+}
+
+void reporter::showresults() {
+    clearlists();
+    windows::present(*this);
+    title_->setText(QString::fromStdString(state_.title));
+    const classer* classing = nav_.existing<classer>();
+    method_->setText(classing != nullptr ? classing->methodtext() : QString());
+    const ResultsLists lines = resultslists(state_);
+    lists_[0]->addItems(texts(lines.observations));
+    lists_[1]->addItems(texts(lines.classes));
+    lists_[2]->addItems(texts(lines.lows));
+    lists_[3]->addItems(texts(lines.highs));
+    lists_[4]->addItems(texts(lines.counts));
+}
+
+void reporter::clearlists() {
+    for (QListWidget* list : lists_)
+        list->clear();
+}
+
+void reporter::ok() {
+    if (classer* classing = nav_.existing<classer>()) classing->clearlists();
+    clearlists();
+    for (int i = 1; i <= state_.nobs; ++i)
+        state_.obsclass[i] = 0;
+    hide();
+    intro& main = nav_.get<intro>();
+    main.showMaximized();
+    main.raise();
+    main.activateWindow();
+}
+
+void reporter::print() {
+    const QString folder = state_.savefolder.empty() ? folderprefix(QDir::homePath())
+                                                     : QString::fromStdString(state_.savefolder);
+    QString proposed = proposedsavename(folder, state_.title);
+    proposed.chop(4);
+    proposed += QStringLiteral(".pdf");
+    printorsave(texts(reportlines(state_)), proposed, desk_, nav_.services());
 }
 
 } // namespace morvik::ui

@@ -3,6 +3,7 @@
 // limits and count, and the way on to Graph, Print, Save and back.
 
 #include "state/appstate.h"
+#include "ui/printing.h"
 
 #include <QWidget>
 
@@ -18,9 +19,27 @@ class reporter : public QWidget {
   public:
     reporter(AppState& s, windows& nav);
 
+    // The last step of a classing: the lists filled afresh from the state.
+    void showresults();
+
+    // Tests stand in for the printer and the PDF question.
+    void setprintdesk(printdesk desk) { desk_ = std::move(desk); }
+
   private:
+    void clearlists();
+    void ok();
+    void print();
+
     AppState& state_;
     windows& nav_;
+    printdesk desk_ = systemdesk();
+    QLabel* title_ = nullptr;
+    QLabel* method_ = nullptr;
+    QListWidget* lists_[5] = {};
 };
+
+// Bold fixed-pitch type, "Courier New" where installed, so that the
+// 25-character names line up.
+QFont fixedbold(double points);
 
 } // namespace morvik::ui

@@ -1,5 +1,6 @@
 #include "ui/windows.h"
 
+#include "ui/classer.h"
 #include "ui/intro.h"
 #include "ui/reporter.h"
 
@@ -44,7 +45,7 @@ void windows::opengrapher(bool fromresults) {
 }
 
 void windows::openclasser() {
-    // The classing window opens here.
+    get<classer>().open();
 }
 
 void windows::showreporter() {

@@ -1,0 +1,84 @@
+#include "ui/printing.h"
+
+#include "ui/platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace morvik::ui {
+
+namespace {
+
+QFont printfont() {
+    QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
+                     ? QFont(QStringLiteral("Courier New"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(10);
+    return font;
+}
+
+} // namespace
+
+bool printreport(const QStringList& lines, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    // The font's metrics must be those of the printer's resolution.
+    const QFont font(printfont(), &printer);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &printer);
+    const double step = metrics.lineSpacing();
+    const double bottom = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    double y = 0;
+    for (const QString& line : lines) {
+        if (y > 0 && y + step > bottom) {
+            if (!printer.newPage()) return false;
+            y = 0;
+        }
+        painter.drawText(QPointF(0, y + metrics.ascent()), line);
+        y += step;
+    }
+    return painter.end();
+}
+
+printdesk systemdesk() {
+    printdesk desk;
+    desk.defaultprinter = [] { return QPrinterInfo::defaultPrinter().printerName(); };
+    desk.pdfpath = [](const QString& proposed) {
+        const auto answer = QMessageBox::question(
+            QApplication::activeWindow(), QStringLiteral("Print"),
+            QStringLiteral("No printer is installed.  Save the report as a PDF file instead?"));
+        if (answer != QMessageBox::Yes) return QString();
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(),
+                                            QStringLiteral("Save Report"), proposed,
+                                            QStringLiteral("PDF files (*.pdf)"));
+    };
+    return desk;
+}
+
+void printorsave(const QStringList& lines, const QString& proposedpdf, const printdesk& desk,
+                 platform& services) {
+    const QString name = desk.defaultprinter();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!name.isEmpty()) {
+        printer.setPrinterName(name);
+    } else {
+        const QString path = desk.pdfpath(proposedpdf);
+        if (path.isEmpty()) return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }
+    printer.setDocName(QStringLiteral("MORVIK Results"));
+    if (!printreport(lines, printer))
+        services.msgbox(QString::fromLatin1(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
+}
+
+} // namespace morvik::ui
