@@ -1,7 +1,9 @@
 #include "ui/windows.h"
 
 #include "ui/classer.h"
+#include "ui/grapher.h"
 #include "ui/intro.h"
+#include "ui/listdata.h"
 #include "ui/reporter.h"
 
 #include <QCoreApplication>
@@ -36,12 +38,14 @@ void windows::dataimported() {
 }
 
 void windows::openlister() {
-    // The data listing window opens here: get<listdata>() ... present().
+    get<listdata>().open();
 }
 
 void windows::opengrapher(bool fromresults) {
-    // The graph window opens here.
-    (void)fromresults;
+    state_.fromresults = fromresults;
+    // Also when opened from the results window, which stays open behind.
+    get<intro>().hide();
+    get<grapher>().open();
 }
 
 void windows::openclasser() {

@@ -1,0 +1,124 @@
+#include "ui/drawingsurface.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace morvik::ui {
+
+surfaceline::surfaceline(const QString& name, QPoint from, QPoint to, QWidget* surface)
+    : QObject(surface), from_(from), to_(to) {
+    setObjectName(name);
+}
+
+void surfaceline::setends(QPoint from, QPoint to) {
+    from_ = from;
+    to_ = to;
+    if (auto* surface = qobject_cast<QWidget*>(parent())) surface->update();
+}
+
+drawingsurface::drawingsurface(QSize page, QWidget* parent) : QWidget(parent), page_(page) {
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(page_ / 30);
+}
+
+void drawingsurface::circle(QPoint centre, int radius, const QColor& outline) {
+    shapes_.push_back({shape::kind::circle, centre, centre, radius, outline, fill_});
+    update();
+}
+
+void drawingsurface::line(QPoint from, QPoint to, const QColor& colour) {
+    shapes_.push_back({shape::kind::line, from, to, 0, colour, {}});
+    update();
+}
+
+double drawingsurface::pixelspertwip() const {
+    return std::min(static_cast<double>(width()) / page_.width(),
+                    static_cast<double>(height()) / page_.height());
+}
+
+QPointF drawingsurface::topixels(QPointF twips) const {
+    // The page sits in the middle of the widget.
+    const double k = pixelspertwip();
+    const QPointF origin((width() - page_.width() * k) / 2, (height() - page_.height() * k) / 2);
+    return origin + twips * k;
+}
+
+void drawingsurface::pin(QWidget* w, QPoint at, Qt::Alignment side) {
+    pins_.push_back({w, at, side});
+    arrange();
+}
+
+void drawingsurface::arrange() {
+    for (const pinned& p : pins_) {
+        const QSize size = p.w->sizeHint();
+        const QPointF at = topixels(p.at);
+        double x = at.x();
+        double y = at.y();
+        if (p.side & Qt::AlignRight)
+            x -= size.width();
+        else if (p.side & Qt::AlignHCenter)
+            x -= size.width() / 2.0;
+        if (p.side & Qt::AlignBottom)
+            y -= size.height();
+        else if (p.side & Qt::AlignVCenter)
+            y -= size.height() / 2.0;
+        p.w->setGeometry(QRect(QPoint(qRound(x), qRound(y)), size));
+    }
+}
+
+void drawingsurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    cache_ = QPixmap();
+    arrange();
+}
+
+void drawingsurface::render(std::size_t from) {
+    QPainter p(&cache_);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double k = pixelspertwip();
+    p.translate(topixels(QPointF(0, 0)));
+    p.scale(k, k);
+    for (std::size_t i = from; i < shapes_.size(); ++i) {
+        const shape& s = shapes_[i];
+        QPen pen(s.outline);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        if (s.what == shape::kind::circle) {
+            p.setBrush(s.fill);
+            p.drawEllipse(QPointF(s.a), s.radius, s.radius);
+        } else {
+            p.drawLine(s.a, s.b);
+        }
+    }
+}
+
+void drawingsurface::paintEvent(QPaintEvent* /*event*/) {
+    if (cache_.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        cache_ = QPixmap(size() * ratio);
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::white);
+        cached_ = 0;
+    }
+    if (cached_ < shapes_.size()) {
+        render(cached_);
+        cached_ = shapes_.size();
+    }
+    QPainter p(this);
+    p.drawPixmap(QPoint(0, 0), cache_);
+
+    // The line objects lie over what is drawn.
+    p.setRenderHint(QPainter::Antialiasing);
+    const double k = pixelspertwip();
+    p.translate(topixels(QPointF(0, 0)));
+    p.scale(k, k);
+    QPen axis(Qt::black);
+    axis.setCosmetic(true);
+    p.setPen(axis);
+    for (const surfaceline* l : findChildren<surfaceline*>(Qt::FindDirectChildrenOnly))
+        p.drawLine(l->from(), l->to());
+}
+
+} // namespace morvik::ui

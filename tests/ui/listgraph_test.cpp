@@ -1,0 +1,332 @@
+// The data listing and graph windows.
+
+#include "uitest.h"
+
+#include "import/importer.h"
+#include "output/graph.h"
+#include "output/listing.h"
+#include "state/numforms.h"
+#include "ui/drawingsurface.h"
+#include "ui/grapher.h"
+#include "ui/intro.h"
+#include "ui/listdata.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace morvik;
+using namespace morvik::ui;
+
+namespace {
+
+const Segment VERTICAL{1200, 720, 1200, 5520};
+const Segment HORIZONTAL{1200, 5520, 7080, 5520};
+const QColor DARKRED(128, 0, 0);
+const QColor RED(255, 0, 0);
+
+// A full-width name, a narrow one, a negative value and a non-ASCII name, so
+// that a proportional font or a lost character shows.
+const std::vector<Record> MIXED = {
+    {"WWWWWWWWWWWWWWWWWWWWWWWWW", 6732}, {"iiiii", -12.5}, {"Zürich", 458}, {"Maine", 23}};
+
+std::vector<Record> numbered(int n) {
+    std::vector<Record> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({"Place " + std::to_string(i), 10.0 * i + (i % 7)});
+    return rows;
+}
+
+// A shell with data imported and the main window shown.
+struct loaded : shell {
+    explicit loaded(const std::vector<Record>& rows, const char* title = "Test Data") {
+        loadrecords(*state, rows, title);
+        nav.start();
+        nav.dataimported();
+    }
+    intro& main() { return nav.get<intro>(); }
+    void menu(const char* item) { child<QAction>(main(), item)->trigger(); }
+};
+
+QStringList itemsof(QListWidget& list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items.append(list.item(i)->text());
+    return items;
+}
+
+QStringList expectedlisting(const AppState& s) {
+    QStringList lines;
+    for (const std::string& line : listinglines(s))
+        lines.append(QString::fromStdString(line));
+    return lines;
+}
+
+QString labeltext(QWidget& w, const char* name) {
+    return child<QLabel>(w, name)->text();
+}
+
+void checklisting(listdata& win, const AppState& s) {
+    QVERIFY(win.isVisible());
+    QCOMPARE(itemsof(*child<QListWidget>(win, "List1")), expectedlisting(s));
+    QCOMPARE(labeltext(win, "Label1"), QString::fromStdString(s.title));
+    const StatCaptions stats = statcaptions(s);
+    QCOMPARE(labeltext(win, "Label6"), QString::fromStdString(stats.minimum));
+    QCOMPARE(labeltext(win, "Label7"), QString::fromStdString(stats.maximum));
+    QCOMPARE(labeltext(win, "Label8"), QString::fromStdString(stats.mean));
+    QCOMPARE(labeltext(win, "Label9"), QString::fromStdString(stats.stdev));
+}
+
+// The shapes Begin must draw for the given axes: dots, then break lines.
+std::vector<shape> expectedshapes(const AppState& s, const Segment& vertical,
+                                  const Segment& horizontal) {
+    const GraphGeometry g = graphgeometry(s, vertical, horizontal);
+    std::vector<shape> shapes;
+    for (const Point& p : g.dots)
+        shapes.push_back({shape::kind::circle, {p.x, p.y}, {p.x, p.y}, DOTRADIUS, DARKRED, RED});
+    for (const Segment& b : g.breaks)
+        shapes.push_back({shape::kind::line, {b.x1, b.y1}, {b.x2, b.y2}, 0, DARKRED, {}});
+    return shapes;
+}
+
+drawingsurface& surfaceof(grapher& g) {
+    return *child<drawingsurface>(g, "Picture1");
+}
+
+void pressbegin(grapher& g) {
+    QTest::mouseClick(child<QPushButton>(g, "begin"), Qt::LeftButton);
+}
+
+// Two classes split at 3377.5, as a classing would leave them.
+void classintwo(AppState& s) {
+    newclasstable(s, 2);
+    s.classlow = {0, 23, 3377.5};
+    s.classhigh = {0, 3377.5, 6732};
+}
+
+} // namespace
+
+class listgraphtest : public QObject {
+    Q_OBJECT
+  private slots:
+    void listingopenokopen() {
+        loaded sh(MIXED);
+        sh.menu("lister");
+        listdata& win = sh.nav.get<listdata>();
+        QCOMPARE(win.windowTitle(), QStringLiteral("List Data"));
+        checklisting(win, *sh.state);
+        const char* names[] = {"Label2", "Label3", "Label4", "Label5"};
+        const char* captions[] = {"Minimum", "Maximum", "Mean", "Stan Dev"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(labeltext(win, names[i]), QString::fromLatin1(captions[i]));
+        QVERIFY(child<QLabel>(win, "Label9")->alignment() & Qt::AlignRight);
+        for (const char* name : {"Label6", "Label7", "Label8"})
+            QVERIFY2(child<QLabel>(win, name)->alignment() & Qt::AlignLeft, name);
+
+        QTest::mouseClick(child<QPushButton>(win, "ok"), Qt::LeftButton);
+        QVERIFY(!win.isVisible());
+        QCOMPARE(child<QListWidget>(win, "List1")->count(), 0);
+        QVERIFY(sh.main().isVisible());
+
+        sh.menu("lister");
+        QCOMPARE(&sh.nav.get<listdata>(), &win);
+        checklisting(win, *sh.state);
+    }
+
+    // The names line up only in a fixed-pitch font that shows every character.
+    void listingfont() {
+        loaded sh(MIXED);
+        sh.menu("lister");
+        auto* list = child<QListWidget>(sh.nav.get<listdata>(), "List1");
+        const QFont font = list->font();
+        QVERIFY(font.bold());
+        QCOMPARE(font.pointSizeF(), 9.75);
+        const QFontMetrics metrics(font);
+        const QStringList lines = itemsof(*list);
+        for (const QString& line : lines) {
+            QCOMPARE(metrics.horizontalAdvance(line.left(NAMELEN)),
+                     metrics.horizontalAdvance(lines.front().left(NAMELEN)));
+            QVERIFY2(metrics.inFont(line.at(1)), qPrintable(line));
+        }
+    }
+
+    // What the listing shows is taken at each opening, also while it is open.
+    void listingrefills_data() {
+        QTest::addColumn<bool>("okfirst");
+        QTest::newRow("List Data while open") << false;
+        QTest::newRow("after OK") << true;
+    }
+    void listingrefills() {
+        QFETCH(bool, okfirst);
+        loaded sh(numbered(50), "Fifty");
+        sh.menu("lister");
+        listdata& win = sh.nav.get<listdata>();
+        if (okfirst) QTest::mouseClick(child<QPushButton>(win, "ok"), Qt::LeftButton);
+        const QStringList before = expectedlisting(*sh.state);
+        loadrecords(*sh.state, MIXED, "Mixed");
+        // An open listing keeps what it showed until it is opened again.
+        if (!okfirst) QCOMPARE(itemsof(*child<QListWidget>(win, "List1")), before);
+        sh.menu("lister");
+        checklisting(win, *sh.state);
+    }
+
+    void graphopened_data() {
+        QTest::addColumn<bool>("fromresults");
+        QTest::newRow("View, Graph Data") << false;
+        QTest::newRow("results window's Graph") << true;
+    }
+    void graphopened() {
+        QFETCH(bool, fromresults);
+        loaded sh(numbered(50), "Fifty Places");
+        sh.state->fromresults = !fromresults;
+        sh.nav.opengrapher(fromresults);
+        grapher& win = sh.nav.get<grapher>();
+        QCOMPARE(sh.state->fromresults, fromresults);
+        QCOMPARE(win.windowTitle(), QStringLiteral("Graph Data"));
+        QVERIFY(win.isVisible());
+        QVERIFY(win.isMaximized());
+        QVERIFY(!sh.main().isVisible());
+        QCOMPARE(labeltext(win, "Label4"), QStringLiteral("1"));
+        QCOMPARE(labeltext(win, "Label5"), QStringLiteral(" 50"));
+        QCOMPARE(labeltext(win, "Label2"), QString::fromStdString(strform(sh.state->maxval)));
+        QCOMPARE(labeltext(win, "Label3"), QString::fromStdString(strform(sh.state->minval)));
+        QCOMPARE(labeltext(win, "Label7"), QStringLiteral("Fifty Places"));
+        QCOMPARE(labeltext(win, "Label6"), QStringLiteral("Values"));
+        QCOMPARE(labeltext(win, "Label1"), QStringLiteral("Ordered Observations"));
+        const QFont title = child<QLabel>(win, "Label7")->font();
+        QCOMPARE(title.pointSizeF(), 13.5);
+        QVERIFY(title.bold());
+        QVERIFY(surfaceof(win).shapes().empty());
+    }
+
+    // Begin draws the core's plot for the line objects as they stand: dots
+    // only from the main window, also after a classing; the breaks too from
+    // the results window.
+    void begindraws_data() {
+        QTest::addColumn<bool>("fromresults");
+        QTest::addColumn<int>("classes");
+        QTest::addColumn<int>("breaks");
+        QTest::newRow("main window, no classing") << false << 0 << 0;
+        QTest::newRow("main window after a classing") << false << 2 << 0;
+        QTest::newRow("results window, two classes") << true << 2 << 1;
+        QTest::newRow("results window, one class") << true << 1 << 0;
+    }
+    void begindraws() {
+        QFETCH(bool, fromresults);
+        QFETCH(int, classes);
+        QFETCH(int, breaks);
+        loaded sh({{"Wisconsin", 23}, {"Arkansas", 458}, {"Maine", 6732}});
+        if (classes == 2) classintwo(*sh.state);
+        if (classes == 1) newclasstable(*sh.state, 1);
+        sh.nav.opengrapher(fromresults);
+        grapher& win = sh.nav.get<grapher>();
+        pressbegin(win);
+        const std::vector<shape> expected = expectedshapes(*sh.state, VERTICAL, HORIZONTAL);
+        QCOMPARE(surfaceof(win).shapes(), expected);
+        QCOMPARE(expected.size(), std::size_t(3 + breaks));
+
+        // Drawn over what is there, nothing erased.
+        pressbegin(win);
+        std::vector<shape> twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        QCOMPARE(surfaceof(win).shapes(), twice);
+    }
+
+    void beginreadsthelines() {
+        loaded sh(numbered(41));
+        sh.nav.opengrapher(false);
+        grapher& win = sh.nav.get<grapher>();
+        auto* line2 = child<surfaceline>(win, "Line2");
+        QCOMPARE(line2->from(), QPoint(1200, 5520));
+        QCOMPARE(line2->to(), QPoint(7080, 5520));
+        const QPoint end(4000, 5520);
+        line2->setends(line2->from(), end);
+        pressbegin(win);
+        const Segment moved{1200, 5520, end.x(), end.y()};
+        QCOMPARE(surfaceof(win).shapes(), expectedshapes(*sh.state, VERTICAL, moved));
+        QVERIFY(expectedshapes(*sh.state, VERTICAL, moved) !=
+                expectedshapes(*sh.state, VERTICAL, HORIZONTAL));
+    }
+
+    void returntomainwindow() {
+        loaded sh(numbered(5));
+        sh.menu("graph");
+        grapher& win = sh.nav.get<grapher>();
+        pressbegin(win);
+        QTest::mouseClick(child<QPushButton>(win, "ok"), Qt::LeftButton);
+        QVERIFY(!win.isVisible());
+        QVERIFY(sh.main().isVisible());
+        QVERIFY(sh.main().isMaximized());
+        QVERIFY(child<QAction>(sh.main(), "view")->isEnabled());
+
+        // Hidden, not erased: the next opening finds the plot.
+        sh.menu("graph");
+        QCOMPARE(&sh.nav.get<grapher>(), &win);
+        QCOMPARE(surfaceof(win).shapes(), expectedshapes(*sh.state, VERTICAL, HORIZONTAL));
+    }
+
+    // The plot is painted from what was drawn, at any size, and the captions
+    // stay beside the ends of the axes.
+    void survivesresizing() {
+        loaded sh(numbered(20));
+        sh.nav.opengrapher(false);
+        grapher& win = sh.nav.get<grapher>();
+        pressbegin(win);
+        drawingsurface& surface = surfaceof(win);
+        const Point top = graphgeometry(*sh.state, VERTICAL, HORIZONTAL).dots.back();
+        for (const QSize size : {QSize(1200, 900), QSize(700, 500)}) {
+            win.showNormal();
+            win.resize(size);
+            surface.resize(size); // the offscreen platform may not lay out at once
+            const QImage image = surface.grab().toImage();
+            const QPoint at = surface.topixels(QPointF(top.x, top.y)).toPoint();
+            QCOMPARE(image.pixelColor(at * image.devicePixelRatio()), RED);
+
+            const QPointF axistop = surface.topixels(QPointF(1200, 720));
+            const QRectF maxlabel = child<QLabel>(win, "Label2")->geometry();
+            QVERIFY(maxlabel.right() < axistop.x());
+            QVERIFY(qAbs(maxlabel.center().y() - axistop.y()) <= 1);
+            const QPointF axisend = surface.topixels(QPointF(7080, 5520));
+            const QRectF countlabel = child<QLabel>(win, "Label5")->geometry();
+            QVERIFY(qAbs(countlabel.center().x() - axisend.x()) <= 1);
+            QVERIFY(countlabel.top() > axisend.y());
+        }
+    }
+
+    void closedthroughframe_data() {
+        QTest::addColumn<bool>("graph");
+        QTest::newRow("listing") << false;
+        QTest::newRow("graph") << true;
+    }
+    void closedthroughframe() {
+        QFETCH(bool, graph);
+        loaded sh(MIXED);
+        QPointer<QWidget> first;
+        if (graph) {
+            sh.menu("graph");
+            pressbegin(sh.nav.get<grapher>());
+            first = &sh.nav.get<grapher>();
+        } else {
+            sh.menu("lister");
+            first = &sh.nav.get<listdata>();
+        }
+        first->close();
+        flushdeletes();
+        QVERIFY(first.isNull());
+        QVERIFY(sh.main().isVisible());
+
+        if (graph) {
+            sh.menu("graph");
+            QVERIFY(surfaceof(sh.nav.get<grapher>()).shapes().empty());
+            QCOMPARE(labeltext(sh.nav.get<grapher>(), "Label5"), QStringLiteral(" 4"));
+        } else {
+            sh.menu("lister");
+            checklisting(sh.nav.get<listdata>(), *sh.state);
+        }
+    }
+};
+
+MORVIK_UI_TEST_MAIN(listgraphtest)
+#include "listgraph_test.moc"
