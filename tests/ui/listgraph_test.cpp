@@ -148,7 +148,8 @@ class listgraphtest : public QObject {
         for (const QString& line : lines) {
             QCOMPARE(metrics.horizontalAdvance(line.left(NAMELEN)),
                      metrics.horizontalAdvance(lines.front().left(NAMELEN)));
-            QVERIFY2(metrics.inFont(line.at(1)), qPrintable(line));
+            for (const QChar c : line)
+                QVERIFY2(metrics.inFont(c), qPrintable(line));
         }
     }
 
