@@ -43,6 +43,9 @@ std::int64_t minvarlimits(AppState& s);
 // keeps 0.
 void assignclasses(AppState& s);
 
+// The results window's OK: every observation of rows 1..nobs without a class.
+void clearclasses(AppState& s);
+
 inline constexpr std::string_view FEWER_OBS_THAN_CLASSES =
     "There are fewer observations than classes.  Choose fewer classes.";
 

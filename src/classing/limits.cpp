@@ -71,6 +71,11 @@ void assignclasses(AppState& s) {
     }
 }
 
+void clearclasses(AppState& s) {
+    for (int i = 1; i <= s.nobs; ++i)
+        s.obsclass[i] = 0;
+}
+
 ClassingResult computelimits(AppState& s) {
     if (s.nclasses < 1) return {};
     const bool bypositions = s.method == 2 || s.method == 4;

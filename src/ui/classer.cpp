@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 namespace morvik::ui {
 
@@ -35,6 +36,15 @@ void onpick(QListWidget& list, std::function<void(int)> pick) {
         if (!selected.isEmpty() && QGuiApplication::mouseButtons() == Qt::NoButton)
             pick(list.row(selected.front()));
     });
+}
+
+void placeat(QWidget& w, double across, double down) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const QPoint centre(area.left() + static_cast<int>(area.width() * across),
+                        area.top() + static_cast<int>(area.height() * down));
+    w.move(centre - QPoint(w.width() / 2, w.height() / 2));
 }
 
 classer::classer(AppState& s, windows& nav) : state_(s), nav_(nav) {
@@ -63,6 +73,7 @@ classer::classer(AppState& s, windows& nav) : state_(s), nav_(nav) {
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 3);
     resize(560, 280);
+    placeat(*this, 0.35, 0.3);
 
     onpick(*numbers_, [this](int p) { numberpick(p); });
     onpick(*methods_, [this](int p) { methodpick(p); });

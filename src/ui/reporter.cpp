@@ -1,5 +1,6 @@
 #include "ui/reporter.h"
 
+#include "classing/classing.h"
 #include "output/results.h"
 #include "ui/classer.h"
 #include "ui/intro.h"
@@ -101,7 +102,8 @@ reporter::reporter(AppState& s, windows& nav) : state_(s), nav_(nav) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
-    resize(720, 480);
+    resize(720, 560);
+    placeat(*this, 0.5, 0.55);
 
     connect(okbutton, &QPushButton::clicked, this, &reporter::ok);
     connect(graphbutton, &QPushButton::clicked, this, [this] { nav_.opengrapher(true); });
@@ -133,8 +135,7 @@ void reporter::clearlists() {
 void reporter::ok() {
     if (classer* classing = nav_.existing<classer>()) classing->clearlists();
     clearlists();
-    for (int i = 1; i <= state_.nobs; ++i)
-        state_.obsclass[i] = 0;
+    clearclasses(state_);
     hide();
     intro& main = nav_.get<intro>();
     main.showMaximized();

@@ -56,6 +56,7 @@ user::user(AppState& s, windows& nav) : state_(s), nav_(nav) {
     grid->addLayout(buttons, 6, 1);
     grid->setRowStretch(5, 1);
     resize(380, 320);
+    placeat(*this, 0.78, 0.3);
 
     onpick(*classes_, [this](int p) { classpick(p); });
     connect(low_, &QLineEdit::textChanged, this, [this] { store(low_, state_.classlow); });

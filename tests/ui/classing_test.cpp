@@ -8,6 +8,7 @@
 #include "state/numforms.h"
 #include "ui/classer.h"
 #include "ui/filelists.h"
+#include "ui/grapher.h"
 #include "ui/importer.h"
 #include "ui/intro.h"
 #include "ui/printing.h"
@@ -414,6 +415,33 @@ class classingtest : public QObject {
         click(win, "ok");
         QCOMPARE(sh.boxes.size(), std::size_t{1});
         QVERIFY(sh.nav.get<reporter>().isVisible());
+    }
+
+    // Graph leaves the results under the graph; Return brings them back.
+    void graphandreturn() {
+        shell sh;
+        startwith(sh, TOWNS);
+        classer& classing = openclasser(sh);
+        QVERIFY(clickitem(*child<QListWidget>(classing, "List1"), QStringLiteral(" 2")));
+        QVERIFY(
+            clickitem(*child<QListWidget>(classing, "List2"), QStringLiteral("Equal Interval")));
+        click(classing, "ok");
+        reporter& results = sh.nav.get<reporter>();
+        const QStringList shown = items(*child<QListWidget>(results, "List1"));
+        intro& main = sh.nav.get<intro>();
+
+        click(results, "graph");
+        grapher& graph = sh.nav.get<grapher>();
+        QVERIFY(graph.isVisible());
+        QVERIFY(sh.state->fromresults);
+        QVERIFY(!main.isVisible());
+        click(graph, "ok");
+        QVERIFY(!graph.isVisible());
+        QVERIFY(results.isVisible());
+        QVERIFY(!main.isVisible());
+        QCOMPARE(items(*child<QListWidget>(results, "List1")), shown);
+        click(results, "ok");
+        QVERIFY(main.isVisible());
     }
 
     void printtopdf() {
