@@ -29,6 +29,8 @@ QFont printfont() {
 } // namespace
 
 bool printreport(const QStringList& lines, QPrinter& printer) {
+    // Room around the text, as a typed page has.
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     // The font's metrics must be those of the printer's resolution.
