@@ -62,6 +62,10 @@ reporter::reporter(AppState& s, windows& nav) : state_(s), nav_(nav) {
 
     title_ = named(plainlabel(QString(), this), "Label1");
     method_ = named(plainlabel(QString(), this), "Label2");
+    // A long title or typed method text is cut at the window's edge rather
+    // than widening the window past the screen.
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    method_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     static const char* const listnames[5] = {"List1", "List2", "List3", "List4", "List5"};
     for (int i = 0; i < 5; ++i)
         lists_[i] = named(new QListWidget(this), listnames[i]);
