@@ -1,7 +1,7 @@
 #include "ui/listdata.h"
 
 #include "output/listing.h"
-#include "ui/reporter.h"
+#include "ui/platform.h"
 #include "ui/windows.h"
 
 #include <QFontMetrics>
@@ -36,7 +36,7 @@ listdata::listdata(AppState& s, windows& /*nav*/) : state_(s) {
     title_ = makelabel(this, "Label1");
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("List1"));
-    list_->setFont(fixedbold(9.75));
+    list_->setFont(fixedpitch(9.75, true));
     list_->setUniformItemSizes(true);
     const QFontMetrics metrics(list_->font());
     list_->setMinimumSize(metrics.horizontalAdvance(QString(LINECHARS, QLatin1Char('0'))) +

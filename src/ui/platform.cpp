@@ -101,6 +101,17 @@ QFont serifbold(double points) {
     return font;
 }
 
+QFont fixedpitch(double points, bool bold) {
+    QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
+                     ? QFont(QStringLiteral("Courier New"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setBold(bold);
+    font.setPointSizeF(points);
+    return font;
+}
+
 QString programdatafolder() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/velder");
 }

@@ -57,6 +57,10 @@ QString withbreaks(const QString& text);
 // Bold serif type, "Times New Roman" where installed.
 QFont serifbold(double points);
 
+// Fixed-pitch type, "Courier New" where installed, so that the 25-character
+// names line up in lists and on paper.
+QFont fixedpitch(double points, bool bold);
+
 // The data folder beside the program.
 QString programdatafolder();
 

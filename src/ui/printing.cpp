@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPainter>
@@ -14,27 +13,13 @@
 
 namespace morvik::ui {
 
-namespace {
-
-QFont printfont() {
-    QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
-                     ? QFont(QStringLiteral("Courier New"))
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSizeF(10);
-    return font;
-}
-
-} // namespace
-
 bool printreport(const QStringList& lines, QPrinter& printer) {
     // Room around the text, as a typed page has.
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     // The font's metrics must be those of the printer's resolution.
-    const QFont font(printfont(), &printer);
+    const QFont font(fixedpitch(10, false), &printer);
     painter.setFont(font);
     const QFontMetricsF metrics(font, &printer);
     const double step = metrics.lineSpacing();

@@ -10,7 +10,6 @@
 #include "ui/windows.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,17 +44,6 @@ QLabel* plainlabel(const QString& text, QWidget* parent) {
 
 } // namespace
 
-QFont fixedbold(double points) {
-    QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
-                     ? QFont(QStringLiteral("Courier New"))
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setBold(true);
-    font.setPointSizeF(points);
-    return font;
-}
-
 reporter::reporter(AppState& s, windows& nav) : state_(s), nav_(nav) {
     setObjectName(QStringLiteral("reporter"));
     setWindowTitle(QStringLiteral("Results"));
@@ -69,7 +57,7 @@ reporter::reporter(AppState& s, windows& nav) : state_(s), nav_(nav) {
     static const char* const listnames[5] = {"List1", "List2", "List3", "List4", "List5"};
     for (int i = 0; i < 5; ++i)
         lists_[i] = named(new QListWidget(this), listnames[i]);
-    lists_[0]->setFont(fixedbold(8.25));
+    lists_[0]->setFont(fixedpitch(8.25, true));
     lists_[0]->setMinimumWidth(
         QFontMetrics(lists_[0]->font()).horizontalAdvance(QLatin1Char('M')) * 34 + 24);
 

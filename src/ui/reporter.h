@@ -38,8 +38,4 @@ class reporter : public QWidget {
     QListWidget* lists_[5] = {};
 };
 
-// Bold fixed-pitch type, "Courier New" where installed, so that the
-// 25-character names line up.
-QFont fixedbold(double points);
-
 } // namespace morvik::ui
