@@ -51,7 +51,9 @@ std::string folderof(const std::string& path) {
 
 FileContent readtextfile(const std::string& path, std::size_t maxbytes) {
     FileContent content;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe chosen by mistake is refused instead of
+    // waiting forever for a writer; regular files read as usual.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return content;
     FdCloser closer{fd};
     struct stat st {};

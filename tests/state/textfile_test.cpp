@@ -44,6 +44,9 @@ TEST_F(TextFileTest, ReadsWholeFileAndRefusesFolders) {
     EXPECT_EQ(readtextfile(dir / "a.txt", 2).status, ReadStatus::TooLarge);
     EXPECT_EQ(readtextfile(dir.string(), 100).status, ReadStatus::CannotOpen);
     EXPECT_EQ(readtextfile(dir / "missing", 100).status, ReadStatus::CannotOpen);
+    // A pipe has no writer: refused at once rather than waited on.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(readtextfile(dir / "pipe", 100).status, ReadStatus::CannotOpen);
 }
 
 TEST_F(TextFileTest, FirstCharsCountsCharactersAndLineEnds) {
