@@ -1,5 +1,6 @@
 // The classing, user-defined limits and results windows, and Print.
 
+#include "pdfcheck.h"
 #include "uitest.h"
 
 #include "classing/classing.h"
@@ -89,25 +90,6 @@ void typelimits(user& win, int row, const QString& low, const QString& high) {
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, text);
     }
-}
-
-QString pdftext(const QString& pdf) {
-    QProcess run;
-    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!run.waitForFinished(60000)) return {};
-    return QString::fromUtf8(run.readAllStandardOutput());
-}
-
-// Every report line is a line of the PDF's text; the text extraction keeps
-// the words and their order, not the width of the gaps between them.
-void checkpdf(const QString& pdf, const QStringList& lines) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext is not installed");
-    QStringList found;
-    for (const QString& line : pdftext(pdf).split(QLatin1Char('\n')))
-        found.append(QString(line).remove(QLatin1Char('\f')).simplified());
-    for (const QString& line : lines)
-        QVERIFY2(found.contains(line.simplified()), qPrintable(line));
 }
 
 } // namespace

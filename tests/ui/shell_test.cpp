@@ -8,13 +8,17 @@
 #include "ui/importer.h"
 #include "ui/intro.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace morvik;
 using namespace morvik::ui;
@@ -183,6 +187,53 @@ class shelltest : public QObject {
         QVERIFY(enabled(main, "class"));
         QCOMPARE(sh.state->nobs, std::int16_t(3));
         QCOMPARE(sh.state->maxval, 6732.0);
+    }
+
+    // The chosen file changes between its click and Import: the earlier
+    // data, title and menus stay, and the import window stays open.
+    void filechangesbeforeimport_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("removed") << "removed";
+        QTest::newRow("now a pipe") << "pipe";
+        QTest::newRow("now a folder") << "folder";
+        QTest::newRow("unreadable") << "unreadable";
+    }
+    void filechangesbeforeimport() {
+        QFETCH(QString, fault);
+        shell sh;
+        sh.nav.start();
+        importthrough(sh, QStringLiteral("states3.txt"), QStringLiteral("States"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("moving.txt"));
+        QVERIFY(QFile::copy(FILES + QStringLiteral("/states3.txt"), file));
+
+        child<QAction>(sh.nav.get<intro>(), "import")->trigger();
+        importer& win = sh.nav.get<importer>();
+        child<folderlist>(win, "Dir1")->setpath(dir.path());
+        QVERIFY(clickitem(*child<QListWidget>(win, "File1"), QStringLiteral("moving.txt")));
+        QVERIFY(QFile::remove(file));
+        if (fault == QLatin1String("pipe")) QCOMPARE(::mkfifo(QFile::encodeName(file), 0600), 0);
+        if (fault == QLatin1String("folder")) QVERIFY(QDir().mkdir(file));
+        if (fault == QLatin1String("unreadable")) {
+            QVERIFY(QFile::copy(FILES + QStringLiteral("/states3.txt"), file));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+            QFile probe(file);
+            if (probe.open(QIODevice::ReadOnly)) QSKIP("this user reads files without permission");
+        }
+        sh.boxes.clear();
+        auto* title = child<QLineEdit>(win, "Text1");
+        title->clear();
+        QTest::keyClicks(title, QStringLiteral("Other"));
+        QTest::mouseClick(child<QPushButton>(win, "start"), Qt::LeftButton);
+
+        QCOMPARE(sh.boxes.size(), std::size_t(1));
+        QCOMPARE(sh.boxes[0].text, QString::fromUtf8(IMPORT_CANNOT_OPEN.data()));
+        QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
+        QCOMPARE(sh.boxes[0].style, BOX_RETRYCANCEL);
+        QVERIFY(win.isVisible());
+        QCOMPARE(sh.state->nobs, std::int16_t(3));
+        QCOMPARE(sh.state->title, std::string("States"));
+        QVERIFY(enabled(sh.nav.get<intro>(), "class"));
     }
 
     void hiddenorclosed_data() {

@@ -1,0 +1,82 @@
+// Print in the results window through the real default printer. Runs where
+// MORVIK_PRINTER_OUT names the folder into which the default queue writes
+// its PDF files (scripts/printer sets up such a cups-pdf queue).
+
+#include "pdfcheck.h"
+#include "uitest.h"
+
+#include "classing/classing.h"
+#include "import/importer.h"
+#include "output/results.h"
+#include "ui/reporter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSet>
+
+using namespace morvik;
+using namespace morvik::ui;
+
+namespace {
+
+QSet<QString> pdfsin(const QDir& dir) {
+    const auto names = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    return {names.begin(), names.end()};
+}
+
+// The first PDF that was not there before, once the queue has finished it.
+QString awaitnewpdf(const QDir& dir, const QSet<QString>& before) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastsize = -1;
+    while (clock.elapsed() < 120000) {
+        const QSet<QString> fresh = pdfsin(dir) - before;
+        if (!fresh.isEmpty()) {
+            const QString path = dir.filePath(*fresh.begin());
+            const qint64 size = QFileInfo(path).size();
+            if (size > 0 && size == lastsize) return path;
+            lastsize = size;
+        }
+        QTest::qWait(500);
+    }
+    return {};
+}
+
+} // namespace
+
+class printertest : public QObject {
+    Q_OBJECT
+  private slots:
+    void printsonthedefaultprinter() {
+        const QString out = qEnvironmentVariable("MORVIK_PRINTER_OUT");
+        if (out.isEmpty()) QSKIP("MORVIK_PRINTER_OUT is not set: no test printer");
+
+        shell sh;
+        AppState& s = *sh.state;
+        loadrecords(s, {{"Wisconsin", 23}, {"Arkansas", 458}, {"Maine", 6732}, {"Ohio", -12.5}},
+                    "Printed on CUPS");
+        newclasstable(s, 2);
+        s.method = 2;
+        QVERIFY(computelimits(s).done);
+        assignclasses(s);
+        reporter& results = sh.nav.get<reporter>();
+        results.showresults();
+
+        const QDir dir(out);
+        const QSet<QString> before = pdfsin(dir);
+        QTest::mouseClick(child<QPushButton>(results, "printer"), Qt::LeftButton);
+        QVERIFY2(sh.boxes.empty(), sh.boxes.empty() ? "" : qPrintable(sh.boxes.front().text));
+
+        const QString pdf = awaitnewpdf(dir, before);
+        QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF file");
+        QStringList lines;
+        for (const std::string& line : reportlines(s))
+            lines.append(QString::fromStdString(line));
+        checkpdf(pdf, lines);
+    }
+};
+
+MORVIK_UI_TEST_MAIN(printertest)
+#include "printer_test.moc"
