@@ -107,4 +107,13 @@ void filelist::setfolder(const QString& folder) {
                                     QDir::Name | QDir::IgnoreCase));
 }
 
+filechooser makefilechooser(QWidget* parent) {
+    const filechooser lists{new drivelist(parent), new folderlist(parent), new filelist(parent)};
+    lists.drives->setObjectName(QStringLiteral("Drive1"));
+    lists.folders->setObjectName(QStringLiteral("Dir1"));
+    lists.files->setObjectName(QStringLiteral("File1"));
+    lists.files->setfolder(lists.folders->path());
+    return lists;
+}
+
 } // namespace morvik::ui

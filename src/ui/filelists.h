@@ -63,4 +63,13 @@ class filelist : public QListWidget {
     void fileclicked(const QString& name);
 };
 
+// The three lists of a window that names a file, named Drive1, Dir1 and
+// File1, the file list showing the folder list's folder.
+struct filechooser {
+    drivelist* drives = nullptr;
+    folderlist* folders = nullptr;
+    filelist* files = nullptr;
+};
+filechooser makefilechooser(QWidget* parent);
+
 } // namespace morvik::ui

@@ -35,13 +35,7 @@ importer::importer(AppState& s, windows& nav) : state_(s), nav_(nav) {
     progress_->setObjectName(QStringLiteral("Label2"));
     progress_->setTextFormat(Qt::PlainText);
 
-    drives_ = new drivelist(this);
-    drives_->setObjectName(QStringLiteral("Drive1"));
-    folders_ = new folderlist(this);
-    folders_->setObjectName(QStringLiteral("Dir1"));
-    files_ = new filelist(this);
-    files_->setObjectName(QStringLiteral("File1"));
-    files_->setfolder(folders_->path());
+    lists_ = makefilechooser(this);
 
     auto* prompt = new QLabel(QStringLiteral("Data Title?"), this);
     prompt->setObjectName(QStringLiteral("Label3"));
@@ -60,9 +54,9 @@ importer::importer(AppState& s, windows& nav) : state_(s), nav_(nav) {
     top->addWidget(start);
     top->addWidget(cancel);
     auto* lists = new QHBoxLayout;
-    lists->addWidget(drives_, 2, Qt::AlignTop);
-    lists->addWidget(folders_, 3);
-    lists->addWidget(files_, 4);
+    lists->addWidget(lists_.drives, 2, Qt::AlignTop);
+    lists->addWidget(lists_.folders, 3);
+    lists->addWidget(lists_.files, 4);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(prompt);
     bottom->addWidget(title_, 1);
@@ -73,9 +67,9 @@ importer::importer(AppState& s, windows& nav) : state_(s), nav_(nav) {
     column->addLayout(bottom);
     resize(760, 420);
 
-    connect(drives_, &drivelist::drivechanged, this, &importer::drivechange);
-    connect(folders_, &folderlist::pathchanged, this, &importer::folderchange);
-    connect(files_, &filelist::fileclicked, this, &importer::fileclick);
+    connect(lists_.drives, &drivelist::drivechanged, this, &importer::drivechange);
+    connect(lists_.folders, &folderlist::pathchanged, this, &importer::folderchange);
+    connect(lists_.files, &filelist::fileclicked, this, &importer::fileclick);
     connect(start, &QPushButton::clicked, this, &importer::start);
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
 
@@ -84,7 +78,7 @@ importer::importer(AppState& s, windows& nav) : state_(s), nav_(nav) {
     // Made afresh after a close through the frame, the lists return to the
     // folder of the last folder change, so a click composes a true path.
     if (!state_.importfolder.empty())
-        folders_->setpath(QString::fromStdString(state_.importfolder));
+        lists_.folders->setpath(QString::fromStdString(state_.importfolder));
 }
 
 void importer::drivechange(const volume& v) {
@@ -93,11 +87,11 @@ void importer::drivechange(const volume& v) {
                                QStringLiteral("ERROR"), BOX_RETRYCANCEL);
         return;
     }
-    folders_->setpath(v.root);
+    lists_.folders->setpath(v.root);
 }
 
 void importer::folderchange(const QString& folder) {
-    files_->setfolder(folder);
+    lists_.files->setfolder(folder);
     const QString prefix = folderprefix(folder);
     path_->setText(prefix);
     state_.importfolder = prefix.toStdString();

@@ -3,6 +3,7 @@
 // path; Import reads it under the typed title.
 
 #include "state/appstate.h"
+#include "ui/filelists.h"
 
 #include <QWidget>
 
@@ -12,10 +13,6 @@ class QLineEdit;
 namespace morvik::ui {
 
 class windows;
-class drivelist;
-class folderlist;
-class filelist;
-struct volume;
 
 class importer : public QWidget {
     Q_OBJECT
@@ -36,9 +33,7 @@ class importer : public QWidget {
     QLabel* path_ = nullptr;
     QLabel* progress_ = nullptr;
     QLineEdit* title_ = nullptr;
-    drivelist* drives_ = nullptr;
-    folderlist* folders_ = nullptr;
-    filelist* files_ = nullptr;
+    filechooser lists_;
 };
 
 } // namespace morvik::ui

@@ -25,13 +25,7 @@ saver::saver(AppState& s, windows& nav) : state_(s), nav_(nav) {
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
 
-    drives_ = new drivelist(this);
-    drives_->setObjectName(QStringLiteral("Drive1"));
-    folders_ = new folderlist(this);
-    folders_->setObjectName(QStringLiteral("Dir1"));
-    files_ = new filelist(this);
-    files_->setObjectName(QStringLiteral("File1"));
-    files_->setfolder(folders_->path());
+    lists_ = makefilechooser(this);
 
     auto* note = new QLabel(
         QStringLiteral("This procedure saves a comma-separated text file of a summary of the "
@@ -45,7 +39,7 @@ saver::saver(AppState& s, windows& nav) : state_(s), nav_(nav) {
     note->setMargin(4);
 
     auto* left = new QGridLayout;
-    left->addWidget(drives_, 0, 0, 1, 2);
+    left->addWidget(lists_.drives, 0, 0, 1, 2);
     left->addWidget(ok, 1, 0);
     left->addWidget(cancel, 1, 1);
     left->setRowStretch(2, 1);
@@ -53,8 +47,8 @@ saver::saver(AppState& s, windows& nav) : state_(s), nav_(nav) {
     auto* grid = new QGridLayout(this);
     grid->addWidget(path_, 0, 0, 1, 3);
     grid->addLayout(left, 1, 0);
-    grid->addWidget(folders_, 1, 1);
-    grid->addWidget(files_, 1, 2);
+    grid->addWidget(lists_.folders, 1, 1);
+    grid->addWidget(lists_.files, 1, 2);
     grid->addWidget(note, 2, 0, 1, 3);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 3);
@@ -62,23 +56,24 @@ saver::saver(AppState& s, windows& nav) : state_(s), nav_(nav) {
     grid->setRowStretch(1, 1);
     resize(760, 400);
 
-    connect(drives_, &drivelist::drivechanged, this, &saver::drivechange);
-    connect(folders_, &folderlist::pathchanged, this, &saver::folderchange);
-    connect(files_, &filelist::fileclicked, this, &saver::fileclick);
+    connect(lists_.drives, &drivelist::drivechanged, this, &saver::drivechange);
+    connect(lists_.folders, &folderlist::pathchanged, this, &saver::folderchange);
+    connect(lists_.files, &filelist::fileclicked, this, &saver::fileclick);
     connect(ok, &QPushButton::clicked, this, &saver::save);
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
 
-    if (!state_.savefolder.empty()) folders_->setpath(QString::fromStdString(state_.savefolder));
+    if (!state_.savefolder.empty())
+        lists_.folders->setpath(QString::fromStdString(state_.savefolder));
 }
 
 void saver::drivechange(const volume& v) {
-    if (!v.ready || !folders_->setpath(v.root))
+    if (!v.ready || !lists_.folders->setpath(v.root))
         nav_.services().msgbox(QStringLiteral("Problem saving data.  Please fix it."),
                                QStringLiteral("ERROR"), BOX_RETRYCANCEL);
 }
 
 void saver::folderchange(const QString& folder) {
-    files_->setfolder(folder);
+    lists_.files->setfolder(folder);
     const QString prefix = folderprefix(folder);
     state_.savefolder = prefix.toStdString();
     path_->setText(proposedsavename(prefix, state_.title));

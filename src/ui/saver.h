@@ -3,6 +3,7 @@
 // path, which the user may edit before Save.
 
 #include "state/appstate.h"
+#include "ui/filelists.h"
 
 #include <QWidget>
 
@@ -11,10 +12,6 @@ class QLineEdit;
 namespace morvik::ui {
 
 class windows;
-class drivelist;
-class folderlist;
-class filelist;
-struct volume;
 
 class saver : public QWidget {
     Q_OBJECT
@@ -30,9 +27,7 @@ class saver : public QWidget {
     AppState& state_;
     windows& nav_;
     QLineEdit* path_ = nullptr;
-    drivelist* drives_ = nullptr;
-    folderlist* folders_ = nullptr;
-    filelist* files_ = nullptr;
+    filechooser lists_;
 };
 
 } // namespace morvik::ui
