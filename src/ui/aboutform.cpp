@@ -30,6 +30,7 @@ aboutform::aboutform(AppState& /*s*/, windows& /*nav*/) {
     box->addWidget(text_, 1);
     box->addWidget(ok, 0, Qt::AlignHCenter);
     resize(760, 600);
+    placeat(*this, 0.5, 0.5);
 }
 
 void aboutform::showtext(const QString& text, double points) {

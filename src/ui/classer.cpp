@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 namespace morvik::ui {
 
@@ -36,15 +35,6 @@ void onpick(QListWidget& list, std::function<void(int)> pick) {
         if (!selected.isEmpty() && QGuiApplication::mouseButtons() == Qt::NoButton)
             pick(list.row(selected.front()));
     });
-}
-
-void placeat(QWidget& w, double across, double down) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    const QRect area = screen->availableGeometry();
-    const QPoint centre(area.left() + static_cast<int>(area.width() * across),
-                        area.top() + static_cast<int>(area.height() * down));
-    w.move(centre - QPoint(w.width() / 2, w.height() / 2));
 }
 
 classer::classer(AppState& s, windows& nav) : state_(s), nav_(nav) {

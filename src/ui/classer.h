@@ -45,9 +45,4 @@ class classer : public QWidget {
 // row already chosen picks it again, as the user meant it.
 void onpick(QListWidget& list, std::function<void(int)> pick);
 
-// Puts a window's centre at a fraction of the screen's width and height, so
-// that the windows of one classing stand side by side and leave the main
-// window's menu bar free.
-void placeat(QWidget& w, double across, double down);
-
 } // namespace morvik::ui

@@ -66,6 +66,7 @@ importer::importer(AppState& s, windows& nav) : state_(s), nav_(nav) {
     column->addLayout(lists, 1);
     column->addLayout(bottom);
     resize(760, 420);
+    placeat(*this, 0.45, 0.35);
 
     connect(lists_.drives, &drivelist::drivechanged, this, &importer::drivechange);
     connect(lists_.folders, &folderlist::pathchanged, this, &importer::folderchange);

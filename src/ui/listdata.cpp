@@ -76,6 +76,8 @@ listdata::listdata(AppState& s, windows& /*nav*/) : state_(s) {
     auto* box = new QVBoxLayout(this);
     box->addWidget(title_);
     box->addLayout(body, 1);
+    adjustSize();
+    placeat(*this, 0.5, 0.5);
 }
 
 void listdata::open() {

@@ -7,7 +7,9 @@
 #include <QCursor>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
 #include <utility>
@@ -99,6 +101,15 @@ QFont serifbold(double points) {
     font.setBold(true);
     font.setPointSizeF(points);
     return font;
+}
+
+void placeat(QWidget& w, double across, double down) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const QPoint centre(area.left() + static_cast<int>(area.width() * across),
+                        area.top() + static_cast<int>(area.height() * down));
+    w.move(centre - QPoint(w.width() / 2, w.height() / 2));
 }
 
 QFont fixedpitch(double points, bool bold) {

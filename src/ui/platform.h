@@ -51,6 +51,10 @@ class platform {
     answerer answer_;
 };
 
+// Puts a window's centre at a fraction of the screen's width and height, so
+// that windows stand side by side and leave the main window's menu bar free.
+void placeat(QWidget& w, double across, double down);
+
 // Line ends as the toolkit shows them: CR LF and a lone CR become LF.
 QString withbreaks(const QString& text);
 

@@ -55,6 +55,7 @@ saver::saver(AppState& s, windows& nav) : state_(s), nav_(nav) {
     grid->setColumnStretch(2, 3);
     grid->setRowStretch(1, 1);
     resize(760, 400);
+    placeat(*this, 0.55, 0.45);
 
     connect(lists_.drives, &drivelist::drivechanged, this, &saver::drivechange);
     connect(lists_.folders, &folderlist::pathchanged, this, &saver::folderchange);
