@@ -5,6 +5,7 @@
 #include "ui/platform.h"
 #include "ui/reporter.h"
 #include "ui/user.h"
+#include "ui/widgets.h"
 #include "ui/windows.h"
 
 #include <QGridLayout>
@@ -15,15 +16,6 @@
 #include <QPushButton>
 
 namespace morvik::ui {
-
-namespace {
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
 
 void onpick(QListWidget& list, std::function<void(int)> pick) {
     QObject::connect(&list, &QListWidget::itemClicked, &list,

@@ -2,7 +2,6 @@
 
 #include "output/graph.h"
 #include "ui/drawingsurface.h"
-#include "ui/intro.h"
 #include "ui/platform.h"
 #include "ui/windows.h"
 
@@ -111,7 +110,7 @@ void grapher::goback() {
     if (state_.fromresults)
         nav_.showreporter();
     else
-        nav_.get<intro>().showMaximized();
+        nav_.showmain();
 }
 
 } // namespace morvik::ui

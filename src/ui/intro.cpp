@@ -3,6 +3,7 @@
 #include "ui/aboutform.h"
 #include "ui/importer.h"
 #include "ui/platform.h"
+#include "ui/widgets.h"
 #include "ui/windows.h"
 
 #include <QGridLayout>
@@ -16,13 +17,6 @@ namespace {
 constexpr std::size_t INTROCHARS = 312;
 constexpr std::size_t ABOUTCHARS = 981;
 constexpr std::size_t BIBLIOCHARS = 863;
-
-QLabel* makelabel(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QAction* makeaction(QObject* parent, const char* name, const QString& caption) {
     auto* action = new QAction(caption, parent);

@@ -2,6 +2,7 @@
 
 #include "output/listing.h"
 #include "ui/platform.h"
+#include "ui/widgets.h"
 #include "ui/windows.h"
 
 #include <QFontMetrics>
@@ -17,13 +18,6 @@
 namespace morvik::ui {
 
 namespace {
-QLabel* makelabel(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // Name, value and a little room: what a line of the list needs.
 constexpr int LINECHARS = 25 + 24;
 constexpr int LINESSHOWN = 24;
@@ -83,10 +77,7 @@ listdata::listdata(AppState& s, windows& /*nav*/) : state_(s) {
 void listdata::open() {
     windows::present(*this);
     list_->clear();
-    QStringList lines;
-    for (const std::string& line : listinglines(state_))
-        lines.append(QString::fromStdString(line));
-    list_->addItems(lines);
+    list_->addItems(qtexts(listinglines(state_)));
     title_->setText(QString::fromStdString(state_.title));
     const StatCaptions stats = statcaptions(state_);
     const std::string* captions[] = {&stats.minimum, &stats.maximum, &stats.mean, &stats.stdev};

@@ -1,6 +1,7 @@
 #include "ui/paths.h"
 
 #include "state/utf8.h"
+#include "ui/widgets.h"
 
 #include <QDir>
 
@@ -17,11 +18,10 @@ QString prefixedname(const QString& prefix, const QString& name) {
     return prefix + name;
 }
 
-QString proposedsavename(const QString& prefix, std::string_view title) {
+QString proposedsavename(const QString& prefix, std::string_view title,
+                         std::string_view extension) {
     constexpr std::size_t titlechars = 8;
-    const std::string_view head = utf8prefix(title, titlechars);
-    return prefix + QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())) +
-           QStringLiteral(".csv");
+    return prefix + qtext(utf8prefix(title, titlechars)) + qtext(extension);
 }
 
 } // namespace morvik::ui

@@ -15,7 +15,8 @@ QString folderprefix(const QString& folder);
 QString prefixedname(const QString& prefix, const QString& name);
 
 // The proposed results file: prefix, the first 8 characters of the title,
-// ".csv".
-QString proposedsavename(const QString& prefix, std::string_view title);
+// and the extension (".pdf" for a printed report saved instead).
+QString proposedsavename(const QString& prefix, std::string_view title,
+                         std::string_view extension = ".csv");
 
 } // namespace morvik::ui

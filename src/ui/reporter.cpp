@@ -3,10 +3,10 @@
 #include "classing/classing.h"
 #include "output/results.h"
 #include "ui/classer.h"
-#include "ui/intro.h"
 #include "ui/paths.h"
 #include "ui/platform.h"
 #include "ui/saver.h"
+#include "ui/widgets.h"
 #include "ui/windows.h"
 
 #include <QDir>
@@ -21,35 +21,12 @@
 
 namespace morvik::ui {
 
-namespace {
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QStringList texts(const std::vector<std::string>& lines) {
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines)
-        shown.append(QString::fromStdString(line));
-    return shown;
-}
-
-QLabel* plainlabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-
 reporter::reporter(AppState& s, windows& nav) : state_(s), nav_(nav) {
     setObjectName(QStringLiteral("reporter"));
     setWindowTitle(QStringLiteral("Results"));
 
-    title_ = named(plainlabel(QString(), this), "Label1");
-    method_ = named(plainlabel(QString(), this), "Label2");
+    title_ = makelabel(this, "Label1");
+    method_ = makelabel(this, "Label2");
     // A long title or typed method text is cut at the window's edge rather
     // than widening the window past the screen.
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -68,8 +45,7 @@ reporter::reporter(AppState& s, windows& nav) : state_(s), nav_(nav) {
     static const char* const headnames[4] = {"Label3", "Label4", "Label5", "Label6"};
     static const char* const heads[4] = {"Class", "Min", "Max", "N"};
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(named(plainlabel(QString::fromLatin1(heads[i]), this), headnames[i]), 1,
-                        i + 1);
+        grid->addWidget(makelabel(this, headnames[i], QString::fromLatin1(heads[i])), 1, i + 1);
         grid->addWidget(lists_[i + 1], 2, i + 1);
     }
     grid->setColumnStretch(0, 3);
@@ -112,11 +88,11 @@ void reporter::showresults() {
     const classer* classing = nav_.existing<classer>();
     method_->setText(classing != nullptr ? classing->methodtext() : QString());
     const ResultsLists lines = resultslists(state_);
-    lists_[0]->addItems(texts(lines.observations));
-    lists_[1]->addItems(texts(lines.classes));
-    lists_[2]->addItems(texts(lines.lows));
-    lists_[3]->addItems(texts(lines.highs));
-    lists_[4]->addItems(texts(lines.counts));
+    lists_[0]->addItems(qtexts(lines.observations));
+    lists_[1]->addItems(qtexts(lines.classes));
+    lists_[2]->addItems(qtexts(lines.lows));
+    lists_[3]->addItems(qtexts(lines.highs));
+    lists_[4]->addItems(qtexts(lines.counts));
 }
 
 void reporter::clearlists() {
@@ -129,19 +105,14 @@ void reporter::ok() {
     clearlists();
     clearclasses(state_);
     hide();
-    intro& main = nav_.get<intro>();
-    main.showMaximized();
-    main.raise();
-    main.activateWindow();
+    nav_.showmain();
 }
 
 void reporter::print() {
     const QString folder = state_.savefolder.empty() ? folderprefix(QDir::homePath())
                                                      : QString::fromStdString(state_.savefolder);
-    QString proposed = proposedsavename(folder, state_.title);
-    proposed.chop(4);
-    proposed += QStringLiteral(".pdf");
-    printorsave(texts(reportlines(state_)), proposed, desk_, nav_.services());
+    const QString proposed = proposedsavename(folder, state_.title, ".pdf");
+    printorsave(qtexts(reportlines(state_)), proposed, desk_, nav_.services());
 }
 
 } // namespace morvik::ui

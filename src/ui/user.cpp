@@ -5,6 +5,7 @@
 #include "ui/classer.h"
 #include "ui/platform.h"
 #include "ui/reporter.h"
+#include "ui/widgets.h"
 #include "ui/windows.h"
 
 #include <QGridLayout>
@@ -14,19 +15,6 @@
 #include <QPushButton>
 
 namespace morvik::ui {
-
-namespace {
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QString shown(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 user::user(AppState& s, windows& nav) : state_(s), nav_(nav) {
     setObjectName(QStringLiteral("user"));
@@ -72,11 +60,11 @@ void user::showuserlimits() {
 
 void user::refill() {
     classes_->clear();
-    count_->setText(shown(strform(static_cast<int>(state_.nclasses))));
+    count_->setText(qtext(strform(static_cast<int>(state_.nclasses))));
     low_->clear();
     high_->clear();
     for (int i = 1; i <= state_.nclasses; ++i) {
-        classes_->addItem(shown(strform(i)));
+        classes_->addItem(qtext(strform(i)));
         state_.classlow[i] = 0;
         state_.classhigh[i] = 0;
     }
@@ -90,8 +78,8 @@ int user::row() const {
 void user::classpick(int p) {
     const int r = p + 1;
     if (r > state_.nclasses) return;
-    low_->setText(shown(strform(state_.classlow[r])));
-    high_->setText(shown(strform(state_.classhigh[r])));
+    low_->setText(qtext(strform(state_.classlow[r])));
+    high_->setText(qtext(strform(state_.classhigh[r])));
     low_->setEnabled(true);
     high_->setEnabled(true);
 }

@@ -25,7 +25,14 @@ void windows::present(QWidget& w) {
 }
 
 void windows::start() {
-    get<intro>().showMaximized();
+    showmain();
+}
+
+void windows::showmain() {
+    intro& main = get<intro>();
+    main.showMaximized();
+    main.raise();
+    main.activateWindow();
 }
 
 void windows::quit() {
@@ -82,7 +89,7 @@ void windows::discard(QWidget* w) {
     }
     // The main window may be hidden behind the graph; never leave the user
     // with no window at all.
-    if (!othershown) get<intro>().showMaximized();
+    if (!othershown) showmain();
 }
 
 } // namespace morvik::ui

@@ -45,6 +45,9 @@ class windows : public QObject {
 
     // Program start: the main window, maximized.
     void start();
+    // The main window again, maximized and in front: the results window's
+    // OK, the graph's Return, and whenever no other window is left.
+    void showmain();
     // Ends the program at once: File, Quit; the main window's frame; the
     // results window's Quit.
     void quit();

@@ -16,6 +16,7 @@
 #include "ui/reporter.h"
 #include "ui/saver.h"
 #include "ui/user.h"
+#include "ui/widgets.h"
 
 #include <QFile>
 #include <QLabel>
@@ -47,34 +48,13 @@ const QStringList TYPEDHIGH = {QStringLiteral("100"), QStringLiteral("5000"),
 // Starts the program and imports a file of FOLDER through the import window.
 void startwith(shell& sh, const QString& file) {
     sh.nav.start();
-    child<QAction>(sh.nav.get<intro>(), "import")->trigger();
-    importer& win = sh.nav.get<importer>();
-    child<folderlist>(win, "Dir1")->setpath(FOLDER);
-    QVERIFY(clickitem(*child<QListWidget>(win, "File1"), file));
-    auto* title = child<QLineEdit>(win, "Text1");
-    title->clear();
-    QTest::keyClicks(title, TITLE);
-    QTest::mouseClick(child<QPushButton>(win, "start"), Qt::LeftButton);
+    importthrough(sh, FOLDER, file, TITLE);
     sh.boxes.clear(); // the format warning and the import's own note
 }
 
 classer& openclasser(shell& sh) {
     child<QAction>(sh.nav.get<intro>(), "class")->trigger();
     return sh.nav.get<classer>();
-}
-
-QStringList items(QListWidget& list) {
-    QStringList all;
-    for (int i = 0; i < list.count(); ++i)
-        all.append(list.item(i)->text());
-    return all;
-}
-
-QStringList texts(const std::vector<std::string>& lines) {
-    QStringList all;
-    for (const std::string& line : lines)
-        all.append(QString::fromStdString(line));
-    return all;
 }
 
 void click(QWidget& w, const char* button) {
@@ -152,11 +132,11 @@ class classingtest : public QObject {
         QCOMPARE(child<QLabel>(results, "Label1")->text(), TITLE);
         QCOMPARE(child<QLabel>(results, "Label2")->text(), name);
         const ResultsLists lines = resultslists(want);
-        QCOMPARE(items(*child<QListWidget>(results, "List1")), texts(lines.observations));
-        QCOMPARE(items(*child<QListWidget>(results, "List2")), texts(lines.classes));
-        QCOMPARE(items(*child<QListWidget>(results, "List3")), texts(lines.lows));
-        QCOMPARE(items(*child<QListWidget>(results, "List4")), texts(lines.highs));
-        QCOMPARE(items(*child<QListWidget>(results, "List5")), texts(lines.counts));
+        QCOMPARE(listitems(*child<QListWidget>(results, "List1")), qtexts(lines.observations));
+        QCOMPARE(listitems(*child<QListWidget>(results, "List2")), qtexts(lines.classes));
+        QCOMPARE(listitems(*child<QListWidget>(results, "List3")), qtexts(lines.lows));
+        QCOMPARE(listitems(*child<QListWidget>(results, "List4")), qtexts(lines.highs));
+        QCOMPARE(listitems(*child<QListWidget>(results, "List5")), qtexts(lines.counts));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("towns.csv"));
@@ -196,8 +176,8 @@ class classingtest : public QObject {
 
         const auto checkopened = [&](classer& win) {
             QVERIFY(win.isVisible());
-            QCOMPARE(items(*child<QListWidget>(win, "List1")), numbers);
-            QCOMPARE(items(*child<QListWidget>(win, "List2")), methods);
+            QCOMPARE(listitems(*child<QListWidget>(win, "List1")), numbers);
+            QCOMPARE(listitems(*child<QListWidget>(win, "List2")), methods);
             QVERIFY(child<QListWidget>(win, "List1")->isEnabled());
             QVERIFY(!child<QListWidget>(win, "List2")->isEnabled());
             QVERIFY(!child<QPushButton>(win, "ok")->isEnabled());
@@ -273,7 +253,7 @@ class classingtest : public QObject {
         QCOMPARE(win.windowTitle(), QStringLiteral("Enter Classes"));
         QCOMPARE(child<QLabel>(win, "Label2")->text(), QStringLiteral(" 3"));
         auto* list = child<QListWidget>(win, "List1");
-        QCOMPARE(items(*list),
+        QCOMPARE(listitems(*list),
                  (QStringList{QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3")}));
         auto* low = child<QLineEdit>(win, "Text1");
         auto* high = child<QLineEdit>(win, "Text2");
@@ -335,13 +315,13 @@ class classingtest : public QObject {
         reporter& results = sh.nav.get<reporter>();
         QVERIFY(results.isVisible());
         QCOMPARE(
-            items(*child<QListWidget>(results, "List3")),
+            listitems(*child<QListWidget>(results, "List3")),
             (QStringList{QStringLiteral("-20"), QStringLiteral("-10.5"), QStringLiteral(" 50")}));
         QCOMPARE(
-            items(*child<QListWidget>(results, "List4")),
+            listitems(*child<QListWidget>(results, "List4")),
             (QStringList{QStringLiteral(" 100"), QStringLiteral("-12"), QStringLiteral(" 0")}));
         // -12.5, 2.25, 23, 89 and 89; the upside-down classes hold nothing.
-        QCOMPARE(items(*child<QListWidget>(results, "List5")),
+        QCOMPARE(listitems(*child<QListWidget>(results, "List5")),
                  (QStringList{QStringLiteral(" 5"), QStringLiteral(" 0"), QStringLiteral(" 0")}));
     }
 
@@ -359,7 +339,7 @@ class classingtest : public QObject {
 
         QVERIFY(clickitem(*child<QListWidget>(classing, "List1"), QStringLiteral(" 2")));
         QCOMPARE(child<QLabel>(win, "Label2")->text(), QStringLiteral(" 2"));
-        QCOMPARE(items(*list), (QStringList{QStringLiteral(" 1"), QStringLiteral(" 2")}));
+        QCOMPARE(listitems(*list), (QStringList{QStringLiteral(" 1"), QStringLiteral(" 2")}));
         QVERIFY(list->selectedItems().isEmpty());
         QTest::keyClicks(child<QLineEdit>(win, "Text1"), QStringLiteral("7"));
         QCOMPARE(sh.state->classlow.size(), std::size_t{3});
@@ -369,7 +349,7 @@ class classingtest : public QObject {
         typelimits(win, 2, QStringLiteral("-20"), QStringLiteral("20000"));
         click(win, "ok");
         QVERIFY(sh.boxes.empty());
-        QCOMPARE(items(*child<QListWidget>(sh.nav.get<reporter>(), "List5")),
+        QCOMPARE(listitems(*child<QListWidget>(sh.nav.get<reporter>(), "List5")),
                  (QStringList{QStringLiteral(" 0"), QStringLiteral(" 12")}));
     }
 
@@ -409,7 +389,7 @@ class classingtest : public QObject {
             clickitem(*child<QListWidget>(classing, "List2"), QStringLiteral("Equal Interval")));
         click(classing, "ok");
         reporter& results = sh.nav.get<reporter>();
-        const QStringList shown = items(*child<QListWidget>(results, "List1"));
+        const QStringList shown = listitems(*child<QListWidget>(results, "List1"));
         intro& main = sh.nav.get<intro>();
 
         click(results, "graph");
@@ -421,7 +401,7 @@ class classingtest : public QObject {
         QVERIFY(!graph.isVisible());
         QVERIFY(results.isVisible());
         QVERIFY(!main.isVisible());
-        QCOMPARE(items(*child<QListWidget>(results, "List1")), shown);
+        QCOMPARE(listitems(*child<QListWidget>(results, "List1")), shown);
         click(results, "ok");
         QVERIFY(main.isVisible());
     }
@@ -436,9 +416,7 @@ class classingtest : public QObject {
         s.method = 1;
         QVERIFY(computelimits(s).done);
         assignclasses(s);
-        QStringList lines;
-        for (const std::string& line : reportlines(s))
-            lines.append(QString::fromStdString(line));
+        const QStringList lines = qtexts(reportlines(s));
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
@@ -476,10 +454,7 @@ class classingtest : public QObject {
         answer = dir.filePath(QStringLiteral("towns.pdf"));
         click(results, "printer");
         QVERIFY(sh.boxes.empty());
-        QStringList lines;
-        for (const std::string& line : reportlines(*sh.state))
-            lines.append(QString::fromStdString(line));
-        checkpdf(answer, lines);
+        checkpdf(answer, qtexts(reportlines(*sh.state)));
 
         answer = dir.filePath(QStringLiteral("no-such-folder/towns.pdf"));
         click(results, "printer");

@@ -10,6 +10,7 @@
 #include "ui/grapher.h"
 #include "ui/intro.h"
 #include "ui/listdata.h"
+#include "ui/widgets.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -50,18 +51,8 @@ struct loaded : shell {
     void menu(const char* item) { child<QAction>(main(), item)->trigger(); }
 };
 
-QStringList itemsof(QListWidget& list) {
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items.append(list.item(i)->text());
-    return items;
-}
-
 QStringList expectedlisting(const AppState& s) {
-    QStringList lines;
-    for (const std::string& line : listinglines(s))
-        lines.append(QString::fromStdString(line));
-    return lines;
+    return qtexts(listinglines(s));
 }
 
 QString labeltext(QWidget& w, const char* name) {
@@ -70,7 +61,7 @@ QString labeltext(QWidget& w, const char* name) {
 
 void checklisting(listdata& win, const AppState& s) {
     QVERIFY(win.isVisible());
-    QCOMPARE(itemsof(*child<QListWidget>(win, "List1")), expectedlisting(s));
+    QCOMPARE(listitems(*child<QListWidget>(win, "List1")), expectedlisting(s));
     QCOMPARE(labeltext(win, "Label1"), QString::fromStdString(s.title));
     const StatCaptions stats = statcaptions(s);
     QCOMPARE(labeltext(win, "Label6"), QString::fromStdString(stats.minimum));
@@ -144,7 +135,7 @@ class listgraphtest : public QObject {
         QVERIFY(font.bold());
         QCOMPARE(font.pointSizeF(), 9.75);
         const QFontMetrics metrics(font);
-        const QStringList lines = itemsof(*list);
+        const QStringList lines = listitems(*list);
         for (const QString& line : lines) {
             QCOMPARE(metrics.horizontalAdvance(line.left(NAMELEN)),
                      metrics.horizontalAdvance(lines.front().left(NAMELEN)));
@@ -168,7 +159,7 @@ class listgraphtest : public QObject {
         const QStringList before = expectedlisting(*sh.state);
         loadrecords(*sh.state, MIXED, "Mixed");
         // An open listing keeps what it showed until it is opened again.
-        if (!okfirst) QCOMPARE(itemsof(*child<QListWidget>(win, "List1")), before);
+        if (!okfirst) QCOMPARE(listitems(*child<QListWidget>(win, "List1")), before);
         sh.menu("lister");
         checklisting(win, *sh.state);
     }

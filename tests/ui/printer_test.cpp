@@ -9,6 +9,7 @@
 #include "import/importer.h"
 #include "output/results.h"
 #include "ui/reporter.h"
+#include "ui/widgets.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,10 +72,7 @@ class printertest : public QObject {
 
         const QString pdf = awaitnewpdf(dir, before);
         QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF file");
-        QStringList lines;
-        for (const std::string& line : reportlines(s))
-            lines.append(QString::fromStdString(line));
-        checkpdf(pdf, lines);
+        checkpdf(pdf, qtexts(reportlines(s)));
     }
 };
 

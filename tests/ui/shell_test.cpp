@@ -31,20 +31,6 @@ bool enabled(intro& main, const char* action) {
     return child<QAction>(main, action)->isEnabled();
 }
 
-// Import Data, then the file (none: the folder alone) under the title.
-importer& importthrough(shell& sh, const QString& file, const QString& title) {
-    intro& main = sh.nav.get<intro>();
-    child<QAction>(main, "import")->trigger();
-    importer& win = sh.nav.get<importer>();
-    child<folderlist>(win, "Dir1")->setpath(FILES);
-    if (!file.isEmpty()) clickitem(*child<QListWidget>(win, "File1"), file);
-    auto* text = child<QLineEdit>(win, "Text1");
-    text->clear();
-    QTest::keyClicks(text, title);
-    QTest::mouseClick(child<QPushButton>(win, "start"), Qt::LeftButton);
-    return win;
-}
-
 } // namespace
 
 class shelltest : public QObject {
@@ -160,7 +146,7 @@ class shelltest : public QObject {
         QFETCH(int, style);
         shell sh;
         sh.nav.start();
-        importer& win = importthrough(sh, file, QStringLiteral("States"));
+        importer& win = importthrough(sh, FILES, file, QStringLiteral("States"));
         QCOMPARE(sh.boxes.size(), std::size_t(2)); // the warning, then the outcome
         QCOMPARE(sh.boxes[1].text, message);
         QCOMPARE(sh.boxes[1].title, title);
@@ -178,8 +164,9 @@ class shelltest : public QObject {
     void failedimportafterasuccess() {
         shell sh;
         sh.nav.start();
-        importthrough(sh, QStringLiteral("states3.txt"), QStringLiteral("States"));
-        importer& win = importthrough(sh, QStringLiteral("refused.txt"), QStringLiteral("Other"));
+        importthrough(sh, FILES, QStringLiteral("states3.txt"), QStringLiteral("States"));
+        importer& win =
+            importthrough(sh, FILES, QStringLiteral("refused.txt"), QStringLiteral("Other"));
         QCOMPARE(sh.boxes.back().title, QStringLiteral("ERROR"));
         QVERIFY(win.isVisible());
         intro& main = sh.nav.get<intro>();
@@ -202,7 +189,7 @@ class shelltest : public QObject {
         QFETCH(QString, fault);
         shell sh;
         sh.nav.start();
-        importthrough(sh, QStringLiteral("states3.txt"), QStringLiteral("States"));
+        importthrough(sh, FILES, QStringLiteral("states3.txt"), QStringLiteral("States"));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("moving.txt"));
         QVERIFY(QFile::copy(FILES + QStringLiteral("/states3.txt"), file));

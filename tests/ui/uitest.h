@@ -3,11 +3,17 @@
 // boxes are recorded instead of shown.
 
 #include "state/appstate.h"
+#include "ui/filelists.h"
+#include "ui/importer.h"
+#include "ui/intro.h"
 #include "ui/platform.h"
 #include "ui/windows.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -40,6 +46,30 @@ inline bool clickitem(QListWidget& list, const QString& text) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                       list.visualItemRect(found.front()).center());
     return true;
+}
+
+// Every entry of a list, top to bottom.
+inline QStringList listitems(QListWidget& list) {
+    QStringList all;
+    for (int i = 0; i < list.count(); ++i)
+        all.append(list.item(i)->text());
+    return all;
+}
+
+// Import Data, then a file of folder (none: the folder alone) under the
+// title, as the user does it through the import window.
+inline importer& importthrough(shell& sh, const QString& folder, const QString& file,
+                               const QString& title) {
+    child<QAction>(sh.nav.get<intro>(), "import")->trigger();
+    importer& win = sh.nav.get<importer>();
+    child<folderlist>(win, "Dir1")->setpath(folder);
+    if (!file.isEmpty() && !clickitem(*child<QListWidget>(win, "File1"), file))
+        qFatal("no file %s in %s", qPrintable(file), qPrintable(folder));
+    auto* text = child<QLineEdit>(win, "Text1");
+    text->clear();
+    QTest::keyClicks(text, title);
+    QTest::mouseClick(child<QPushButton>(win, "start"), Qt::LeftButton);
+    return win;
 }
 
 // Lets windows closed through their frame go.
