@@ -30,20 +30,15 @@ std::unique_ptr<AppState> scratchfor(const AppState& s) {
     return t;
 }
 
-// After the limits are set: the rest of the OK's work, then the figures.
-ComparisonCell assignedcell(AppState& t) {
-    assignclasses(t);
+ComparisonCell fittedcell(const AppState& t) {
     const FitStats f = fitstats(t);
     return {true, f.gvf, f.tai, f.unclassed, {}};
 }
 
-// A number pick, a method pick and OK.
 ComparisonCell classedcell(AppState& t, int k, int method) {
-    newclasstable(t, k);
-    t.method = static_cast<std::int16_t>(method);
-    const ClassingResult r = computelimits(t);
+    const ClassingResult r = classwith(t, k, method);
     if (!r.done) return {false, 0, 0, 0, r.message};
-    return assignedcell(t);
+    return fittedcell(t);
 }
 
 // One minimum-variance run with the most classes fills the working matrices
@@ -57,12 +52,23 @@ void minvarcolumn(AppState& t, int rows, Comparison& out) {
         } else {
             newclasstable(t, k);
             minvarbacktrack(t);
-            cell = assignedcell(t);
+            assignclasses(t);
+            cell = fittedcell(t);
         }
     }
 }
 
 } // namespace
+
+ClassingResult classwith(AppState& s, int k, int method) {
+    newclasstable(s, k);
+    s.method = static_cast<std::int16_t>(method);
+    if (method >= 1 && method <= static_cast<int>(METHODNAMES.size()))
+        s.methodname = std::string(METHODNAMES[static_cast<std::size_t>(method - 1)]);
+    const ClassingResult r = computelimits(s);
+    if (r.done) assignclasses(s);
+    return r;
+}
 
 int comparisonrows(const AppState& s) {
     return std::clamp<int>(s.nobs, 0, MAXCLASSES);

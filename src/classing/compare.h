@@ -3,6 +3,7 @@
 // that computes its own limits, how well the classing fits, each classed
 // exactly as the classing window's OK would class it.
 
+#include "classing/classing.h"
 #include "state/appstate.h"
 
 #include <array>
@@ -45,6 +46,11 @@ Comparison compareclassings(const AppState& s);
 // The fewest classes whose Minimum Variance GVF is at least target; 0 when
 // no row reaches it.
 int fewestclasses(const Comparison& c, double target = DEFAULT_GVF_TARGET);
+
+// A double-click on a cell: what picking k classes and the method (1..4) in
+// the classing window, then OK, does to s. Refused, it leaves s as the
+// number pick left it and says why; the caller then shows the results.
+ClassingResult classwith(AppState& s, int k, int method);
 
 enum class Figure { Gvf, Tai };
 

@@ -255,6 +255,27 @@ TEST(Compare, AllValuesEqualFitPerfectly) {
     }
 }
 
+// Every field the classing window's picks and OK write, against a state
+// that went through them.
+TEST(Compare, ClassWithIsThePicksAndOk) {
+    for (const int method : COMPAREDMETHODS) {
+        for (const int k : {2, 6, 7}) {
+            SCOPED_TRACE(testing::Message() << "method " << method << ", k " << k);
+            AppState picked = classedbefore(SIX);
+            AppState doubleclicked = picked;
+            newclasstable(picked, k);
+            picked.method = static_cast<std::int16_t>(method);
+            picked.methodname = std::string(METHODNAMES[static_cast<std::size_t>(method - 1)]);
+            const ClassingResult ok = computelimits(picked);
+            if (ok.done) assignclasses(picked);
+            const ClassingResult r = classwith(doubleclicked, k, method);
+            EXPECT_EQ(r.done, ok.done);
+            EXPECT_EQ(r.message, ok.message);
+            expectsamestate(doubleclicked, picked);
+        }
+    }
+}
+
 TEST(Compare, CellTextHasFourDecimals) {
     const ComparisonCell done{true, 0.97414, 0.86325001, 0, {}};
     EXPECT_EQ(celltext(done, Figure::Gvf), "0.9741");
