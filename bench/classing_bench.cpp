@@ -1,7 +1,9 @@
-// Timings of the limit methods and the class assignment on up to 1000
-// rounded lognormal values.
+// Timings of the limit methods, the class assignment, the fit figures and
+// the comparison table on rounded lognormal values.
 
 #include "classing/classing.h"
+#include "classing/compare.h"
+#include "classing/fit.h"
 #include "plainminvar.h"
 
 #include "import/importer.h"
@@ -112,6 +114,32 @@ void BM_AssignClasses(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AssignClasses)->Unit(benchmark::kMicrosecond);
+
+void BM_FitStats(benchmark::State& state) {
+    AppState s = prepared(1000, 15, 4);
+    computelimits(s);
+    assignclasses(s);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fitstats(s));
+}
+BENCHMARK(BM_FitStats)->Unit(benchmark::kMicrosecond);
+
+// The sizes the observation table holds, among 1000 and the largest that
+// 16-bit counts allow.
+void tablesizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("n");
+    for (int n : {100, 1000, 3231, 32767})
+        if (n <= MAXOBS) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+// The comparison window's whole table: four methods by 1 to 15 classes.
+void BM_CompareClassings(benchmark::State& state) {
+    const AppState s = prepared(static_cast<int>(state.range(0)), 1, 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compareclassings(s));
+}
+BENCHMARK(BM_CompareClassings)->Apply(tablesizes);
 
 } // namespace
 } // namespace morvik

@@ -37,6 +37,14 @@ void stdevlimits(AppState& s);
 // the number of candidate tests made, for measurement.
 std::int64_t minvarlimits(AppState& s);
 
+// The last step of minvarlimits: sets the limits of classes nclasses down to
+// 1 by following firstindex back from (nclasses, nobs). Row c of the working
+// matrices does not depend on how many classes filled them, so after a run
+// with K classes this gives, for any nclasses <= K over the same
+// observations, exactly the limits of a run with nclasses. Does nothing
+// unless 1 <= nclasses <= nobs and the matrices are that large.
+void minvarbacktrack(AppState& s);
+
 // Clears obsclass of rows 1..nobs and classcount of classes 1..nclasses, then
 // gives every observation the highest class whose limits (both inclusive)
 // hold it and counts it in every such class. An observation in no class

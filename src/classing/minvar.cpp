@@ -353,15 +353,25 @@ std::int64_t minvarlimits(AppState& s) {
         depth = reached + LANES;
     }
 
+    minvarbacktrack(s);
+    return tests;
+}
+
+void minvarbacktrack(AppState& s) {
+    const int n = s.nobs;
+    const int k = s.nclasses;
+    const int cols = s.matrixcols;
+    if (k < 1 || n < k || cols != n + 1) return;
+    if (s.firstindex.size() < static_cast<std::size_t>(k + 1) * static_cast<std::size_t>(cols))
+        return;
     // Classes are set from k down; the clamp only matters when squares
     // overflowed and every cost is NaN, and keeps each class on its own rows.
     int p = n + 1;
     for (int c = k; c >= 1; --c) {
         const int last = p - 1;
-        p = std::clamp<int>(fi[at(c, last)], c, last);
+        p = std::clamp<int>(s.firstindex[static_cast<std::size_t>(c) * cols + last], c, last);
         setfromrange(s, p, c, last);
     }
-    return tests;
 }
 
 } // namespace morvik

@@ -1,5 +1,6 @@
 #include "output/results.h"
 
+#include "classing/fit.h"
 #include "state/numforms.h"
 
 #include <fcntl.h>
@@ -35,6 +36,15 @@ ResultsLists resultslists(const AppState& s) {
         lists.counts.push_back(strform(s.classcount[n]));
     }
     return lists;
+}
+
+std::vector<std::string> fitlines(const AppState& s) {
+    const FitStats f = fitstats(s);
+    std::vector<std::string> lines{"Goodness of variance fit " + fixedform(f.gvf, 4) +
+                                   "   Tabular accuracy " + fixedform(f.tai, 4)};
+    if (f.unclassed == 1) lines.emplace_back("1 observation is in no class");
+    if (f.unclassed > 1) lines.push_back(intform(f.unclassed) + " observations are in no class");
+    return lines;
 }
 
 std::vector<std::string> reportlines(const AppState& s) {

@@ -1,5 +1,6 @@
 #include "state/numforms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -139,6 +140,18 @@ std::string printform(std::string_view text) {
 
 std::string intform(int n) {
     return std::to_string(n);
+}
+
+std::string fixedform(double x, int decimals) {
+    if (std::isnan(x)) return "NaN";
+    if (std::isinf(x)) return x < 0 ? "-Inf" : "Inf";
+    // The largest double has 309 integer digits.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed,
+                                   std::clamp(decimals, 0, 15));
+    std::string out(buf, res.ptr);
+    if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+    return out;
 }
 
 NumberScan scannumber(std::string_view text) {

@@ -29,6 +29,11 @@ template <typename... Items> std::string printline(const Items&... items) {
 // A plain integer for a text box: "7", "-7".
 std::string intform(int n);
 
+// A number with a fixed count of decimals (0 to 15), rounded to nearest:
+// "0.9741", "-2.50", "1". A result of zero never shows a sign ("0.0000" for
+// -0.00001); NaN and infinities read "NaN", "Inf" and "-Inf".
+std::string fixedform(double x, int decimals);
+
 // The number a typed text stands for: blanks, tabs and line feeds dropped,
 // then the longest leading number read; 0 when no digit is read. Beyond the
 // range of a double it gives the largest finite double of that sign.

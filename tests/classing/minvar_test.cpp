@@ -117,6 +117,52 @@ TEST_P(MinVarOracle, MatchesThePlainLoopsBitForBit) {
     }
 }
 
+// A run with the most classes serves every smaller number: its first rows
+// are those of a run with fewer classes, and the backtrack from them gives
+// that run's limits.
+TEST_P(MinVarOracle, RowsDoNotDependOnTheNumberOfClasses) {
+    std::mt19937_64 rng(std::hash<std::string>{}(GetParam().name) + 1);
+    std::uniform_real_distribution<double> logn(0, std::log(1000.0));
+    for (int round = 0; round < 5; ++round) {
+        const int n = round == 0 ? 1000 : static_cast<int>(std::exp(logn(rng)));
+        const int most = std::min(n, 15);
+        AppState big = classedstate(drawvalues(rng, GetParam().draw, n), most);
+        minvarlimits(big);
+        for (int c = 1; c <= most; ++c) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", n " << n << ", c " << c);
+            AppState alone = big;
+            newclasstable(alone, c);
+            minvarlimits(alone);
+            const auto cells = alone.bestcost.size();
+            ASSERT_EQ(cells, static_cast<std::size_t>(c + 1) * (n + 1));
+            EXPECT_TRUE(std::equal(alone.firstindex.begin(), alone.firstindex.end(),
+                                   big.firstindex.begin()));
+            expectsamebits(
+                alone.bestcost,
+                {big.bestcost.begin(), big.bestcost.begin() + static_cast<std::ptrdiff_t>(cells)},
+                "bestcost");
+            AppState shared = big;
+            newclasstable(shared, c);
+            minvarbacktrack(shared);
+            expectsamebits(shared.classlow, alone.classlow, "classlow");
+            expectsamebits(shared.classhigh, alone.classhigh, "classhigh");
+        }
+    }
+}
+
+TEST(MinVar, BacktrackNeedsMatricesLargeEnough) {
+    AppState s = classedstate({1, 2, 4, 7, 8, 9}, 3);
+    minvarlimits(s);
+    newclasstable(s, 4);
+    minvarbacktrack(s);
+    EXPECT_EQ(s.classlow, std::vector<double>(5, 0.0));
+    EXPECT_EQ(s.classhigh, std::vector<double>(5, 0.0));
+    newclasstable(s, 2);
+    minvarbacktrack(s);
+    EXPECT_EQ(s.classlow, (std::vector<double>{0, 1, 7}));
+    EXPECT_EQ(s.classhigh, (std::vector<double>{0, 4, 9}));
+}
+
 double lognormal(std::mt19937_64& rng) {
     return std::round(std::exp(std::normal_distribution<double>(3, 1.5)(rng)));
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,53 @@ TEST(ResultsWindow, NegativeLimitsUnclassedRowsAndAFullName) {
     EXPECT_EQ(file[8], "Abcdefghijklmnopqrstuvwxy,-12.5 , 1 ");
     EXPECT_EQ(file[9], fitname("b") + ", 0.5 , 0 ");
 }
+
+TEST(ResultsWindow, FitOfTheSample) {
+    EXPECT_EQ(fitlines(sampleclassing()),
+              Lines{"Goodness of variance fit 0.9966   Tabular accuracy 0.9497"});
+}
+
+struct FitLinesCase {
+    const char* name;
+    std::vector<double> values; // ascending
+    std::vector<int> classes;   // of rows 1..nobs; 0 for none
+    Lines lines;
+    friend void PrintTo(const FitLinesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FitLines : public testing::TestWithParam<FitLinesCase> {};
+
+TEST_P(FitLines, FitAndObservationsInNoClass) {
+    const FitLinesCase& c = GetParam();
+    AppState s;
+    std::vector<Record> records;
+    for (const double v : c.values)
+        records.push_back({"o", v});
+    loadrecords(s, records, "");
+    newclasstable(s, 2);
+    for (std::size_t i = 0; i < c.classes.size(); ++i)
+        s.obsclass[i + 1] = static_cast<std::int16_t>(c.classes[i]);
+    EXPECT_EQ(fitlines(s), c.lines);
+}
+
+const std::string TWOPAIRS = "Goodness of variance fit 0.9000   Tabular accuracy 0.6667";
+
+INSTANTIATE_TEST_SUITE_P(
+    ResultsWindow, FitLines,
+    testing::Values(FitLinesCase{"allclassed", {1, 2, 4, 5}, {1, 1, 2, 2}, {TWOPAIRS}},
+                    FitLinesCase{"oneinnoclass",
+                                 {1, 2, 4, 5, 50},
+                                 {1, 1, 2, 2, 0},
+                                 {TWOPAIRS, "1 observation is in no class"}},
+                    FitLinesCase{"threeinnoclass",
+                                 {1, 2, 4, 5, 7, 8, 9},
+                                 {1, 1, 2, 2, 0, 0, 0},
+                                 {TWOPAIRS, "3 observations are in no class"}},
+                    FitLinesCase{"allequal",
+                                 {0.1, 0.1, 0.1},
+                                 {1, 2, 2},
+                                 {"Goodness of variance fit 1.0000   Tabular accuracy 1.0000"}}),
+    CaseName{});
 
 TEST(ResultsFile, SampleByteForByte) {
     const std::string expected = "Sample data\r\n"

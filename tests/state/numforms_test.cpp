@@ -63,6 +63,41 @@ TEST(Printform, KeepsLeadingZeroAndTrailingBlank) {
     EXPECT_EQ(printline(), "\r\n");
 }
 
+struct FixedCase {
+    const char* name;
+    double value;
+    int decimals;
+    const char* shown;
+    friend void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FixedformTest : public testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedformTest, ShowsAFixedCountOfDecimals) {
+    EXPECT_EQ(fixedform(GetParam().value, GetParam().decimals), GetParam().shown);
+}
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, FixedformTest,
+    testing::Values(
+        FixedCase{"fit", 0.97414, 4, "0.9741"}, FixedCase{"roundsup", 0.86326, 4, "0.8633"},
+        FixedCase{"carries", 0.99996, 4, "1.0000"}, FixedCase{"one", 1, 4, "1.0000"},
+        FixedCase{"zero", 0, 4, "0.0000"}, FixedCase{"negativezero", -0.0, 4, "0.0000"},
+        FixedCase{"roundstozero", -0.00004, 4, "0.0000"}, FixedCase{"negative", -2.5, 2, "-2.50"},
+        FixedCase{"smallnegative", -0.00006, 4, "-0.0001"},
+        FixedCase{"nodecimals", 1234.7, 0, "1235"},
+        FixedCase{"large", 1e20, 1, "100000000000000000000.0"},
+        FixedCase{"largest", std::numeric_limits<double>::max(), 4,
+                  "17976931348623157081452742373170435679807056752584499659891747680315726078002853"
+                  "87605895586327668781715404589535143824642343213268894641827684675467035375169860"
+                  "49910576551282076245490090389328944075868508455133942304583236903222948165808559"
+                  "332123348274797826204144723168738177180919299881250404026184124858368.0000"},
+        FixedCase{"nan", std::nan(""), 4, "NaN"}, FixedCase{"inf", INF, 4, "Inf"},
+        FixedCase{"neginf", -INF, 4, "-Inf"}),
+    CaseName{});
+
 struct ParseCase {
     const char* name;
     const char* text;
@@ -108,6 +143,7 @@ TEST(Numforms, IgnoreTheMachineLocale) {
         GTEST_SKIP() << "no comma-decimal locale installed";
     EXPECT_EQ(strform(12.5), " 12.5");
     EXPECT_EQ(valparse("12.5"), 12.5);
+    EXPECT_EQ(fixedform(0.5, 4), "0.5000");
     std::setlocale(LC_ALL, "C");
 }
 

@@ -1,0 +1,61 @@
+#pragma once
+// The comparison of classings: for every number of classes and every method
+// that computes its own limits, how well the classing fits, each classed
+// exactly as the classing window's OK would class it.
+
+#include "classing/classing.h"
+#include "state/appstate.h"
+
+#include <array>
+#include <string>
+
+namespace morvik {
+
+// The methods compared, in column order: Equal Interval, Quantiles,
+// Standard Deviation, Minimum Variance.
+inline constexpr std::array<int, 4> COMPAREDMETHODS = {1, 2, 3, 4};
+inline constexpr int COMPAREDCOLUMNS = static_cast<int>(COMPAREDMETHODS.size());
+inline constexpr int MINVARCOLUMN = 3;
+
+// The Minimum Variance GVF that fewestclasses looks for unless told another.
+inline constexpr double DEFAULT_GVF_TARGET = 0.80;
+
+struct ComparisonCell {
+    bool done = false; // false: the method refused this number of classes
+    double gvf = 0;
+    double tai = 0;
+    int unclassed = 0;   // observations the classing leaves in no class
+    std::string message; // when refused, what the classing window says
+};
+
+struct Comparison {
+    int rows = 0; // numbers of classes 1..rows
+    // cells[k][m]: k classes by method COMPAREDMETHODS[m]; row 0 holds none
+    std::array<std::array<ComparisonCell, COMPAREDCOLUMNS>, MAXCLASSES + 1> cells{};
+};
+
+// The numbers of classes compared: 1..min(MAXCLASSES, nobs).
+int comparisonrows(const AppState& s);
+
+// Classes the imported data by every compared method into 1..rows classes
+// (rows is cut to MAXCLASSES) on a scratch copy of the observations, and
+// gives each classing's GVF and TAI (see fitstats). s is left as it was.
+Comparison compareclassings(const AppState& s, int rows);
+Comparison compareclassings(const AppState& s);
+
+// The fewest classes whose Minimum Variance GVF is at least target; 0 when
+// no row reaches it.
+int fewestclasses(const Comparison& c, double target = DEFAULT_GVF_TARGET);
+
+// A double-click on a cell: what picking k classes and the method (1..4) in
+// the classing window, then OK, does to s. Refused, it leaves s as the
+// number pick left it and says why; the caller then shows the results.
+ClassingResult classwith(AppState& s, int k, int method);
+
+enum class Figure { Gvf, Tai };
+
+// What a cell shows: the figure with four decimals, or nothing when the
+// method refused (its message then says why).
+std::string celltext(const ComparisonCell& cell, Figure figure);
+
+} // namespace morvik

@@ -1,0 +1,286 @@
+#include "classing/compare.h"
+
+#include "classing/classing.h"
+#include "classing/fit.h"
+#include "classtest.h"
+
+#include "casename.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace morvik {
+namespace {
+
+const ComparisonCell& cell(const Comparison& c, int k, int column) {
+    return c.cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];
+}
+
+std::uint64_t bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+using Shape = std::function<double(std::mt19937_64&)>;
+
+struct ShapeCase {
+    const char* name;
+    Shape draw;
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Sizes 1 to 1000, log-uniform; the first round takes 1000.
+std::vector<double> drawdata(std::mt19937_64& rng, const Shape& draw, int round) {
+    std::uniform_real_distribution<double> logn(0, std::log(1000.0));
+    const int n = round == 0 ? 1000 : static_cast<int>(std::exp(logn(rng)));
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (double& x : v)
+        x = draw(rng);
+    return v;
+}
+
+// An earlier classing that the comparison must leave as it stands.
+AppState classedbefore(const std::vector<double>& values) {
+    AppState s = classedstate(values, std::min<int>(4, static_cast<int>(values.size())), 4);
+    computelimits(s);
+    assignclasses(s);
+    s.methodname = "Minimum Variance";
+    return s;
+}
+
+void expectsamestate(const AppState& a, const AppState& b) {
+    EXPECT_EQ(a.obsclass, b.obsclass);
+    EXPECT_EQ(a.obsvalue, b.obsvalue);
+    EXPECT_EQ(a.nclasses, b.nclasses);
+    EXPECT_EQ(a.method, b.method);
+    EXPECT_EQ(a.methodname, b.methodname);
+    EXPECT_EQ(a.classlow, b.classlow);
+    EXPECT_EQ(a.classhigh, b.classhigh);
+    EXPECT_EQ(a.classcount, b.classcount);
+    EXPECT_EQ(a.matrixcols, b.matrixcols);
+    EXPECT_EQ(a.firstindex, b.firstindex);
+    EXPECT_EQ(a.bestcost, b.bestcost);
+}
+
+class CompareShapes : public testing::TestWithParam<ShapeCase> {
+  protected:
+    std::mt19937_64 rng{std::hash<std::string>{}(GetParam().name)};
+};
+
+// Every cell against a number pick, a method pick and OK on a copy.
+TEST_P(CompareShapes, EveryCellIsTheClassingWindowsOk) {
+    for (int round = 0; round < 6; ++round) {
+        const AppState s = classedbefore(drawdata(rng, GetParam().draw, round));
+        const AppState before = s;
+        const Comparison c = compareclassings(s);
+        expectsamestate(s, before);
+        ASSERT_EQ(c.rows, std::min<int>(s.nobs, 15));
+        for (int k = 1; k <= c.rows; ++k) {
+            for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
+                SCOPED_TRACE(testing::Message() << "round " << round << ", n " << s.nobs << ", k "
+                                                << k << ", method " << COMPAREDMETHODS[m]);
+                AppState t = s;
+                newclasstable(t, k);
+                t.method = static_cast<std::int16_t>(COMPAREDMETHODS[m]);
+                ASSERT_TRUE(computelimits(t).done);
+                assignclasses(t);
+                const FitStats f = fitstats(t);
+                const ComparisonCell& got = cell(c, k, m);
+                ASSERT_TRUE(got.done);
+                EXPECT_EQ(bits(got.gvf), bits(f.gvf));
+                EXPECT_EQ(bits(got.tai), bits(f.tai));
+                EXPECT_EQ(got.unclassed, f.unclassed);
+            }
+        }
+    }
+}
+
+// Exact results, with room for the rounding of minimum variance's own sums,
+// which on these shapes stays far below 1e-9 of the total.
+constexpr double SLACK = 1e-9;
+
+TEST_P(CompareShapes, MinimumVarianceFitsBestAndBetterWithMoreClasses) {
+    for (int round = 0; round < 12; ++round) {
+        const std::vector<double> values = drawdata(rng, GetParam().draw, round);
+        const Comparison c = compareclassings(classedstate(values, 1));
+        const auto distinct = std::set<double>(values.begin(), values.end()).size();
+        for (int k = 1; k <= c.rows; ++k) {
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << ", n " << values.size() << ", k " << k);
+            const ComparisonCell& best = cell(c, k, MINVARCOLUMN);
+            ASSERT_TRUE(best.done);
+            ASSERT_EQ(best.unclassed, 0);
+            // A method that leaves observations out is judged on fewer.
+            for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
+                if (cell(c, k, m).unclassed == 0) {
+                    EXPECT_GE(best.gvf, cell(c, k, m).gvf - SLACK) << "method " << m + 1;
+                }
+            }
+            if (k > 1) {
+                EXPECT_GE(best.gvf, cell(c, k - 1, MINVARCOLUMN).gvf - SLACK);
+            }
+            if (static_cast<std::size_t>(k) == distinct) {
+                EXPECT_EQ(best.gvf, 1);
+                EXPECT_EQ(best.tai, 1);
+            }
+        }
+    }
+}
+
+double lognormal(std::mt19937_64& rng) {
+    return std::round(std::exp(std::normal_distribution<double>(3, 1.5)(rng)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CompareShapes,
+    testing::Values(
+        ShapeCase{"roundedlognormal", lognormal},
+        ShapeCase{"fewvalues",
+                  [](std::mt19937_64& r) {
+                      return static_cast<double>(std::uniform_int_distribution<int>(0, 9)(r));
+                  }},
+        ShapeCase{"tenths",
+                  [](std::mt19937_64& r) {
+                      return std::uniform_int_distribution<int>(0, 300)(r) / 10.0;
+                  }},
+        ShapeCase{"negative",
+                  [](std::mt19937_64& r) { return std::normal_distribution<double>(-50, 30)(r); }},
+        ShapeCase{"runs",
+                  [](std::mt19937_64& r) {
+                      return std::uniform_int_distribution<int>(0, 9)(r) < 8
+                                 ? std::floor(lognormal(r) / 50) * 50
+                                 : std::uniform_real_distribution<double>(0, 1000)(r);
+                  }}),
+    CaseName{});
+
+const std::vector<double> SIX = {1, 2, 4, 7, 8, 9};
+
+// SDAM 329/6 and ADAM 17; the best divisions, k = 1..6: {1..9};
+// {1 2 4}{7 8 9}; {1 2}{4}{7 8 9}; {1 2}{4}{7}{8 9}; {1 2}{4}{7}{8}{9}; each
+// its own.
+TEST(Compare, MinimumVarianceWorkedByHand) {
+    const Comparison c = compareclassings(classedstate(SIX, 1));
+    ASSERT_EQ(c.rows, 6);
+    const double gvf[] = {0, 289.0 / 329, 314.0 / 329, 323.0 / 329, 326.0 / 329, 1};
+    const double tai[] = {0, 35.0 / 51, 14.0 / 17, 15.0 / 17, 16.0 / 17, 1};
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_DOUBLE_EQ(cell(c, k, MINVARCOLUMN).gvf, gvf[k - 1]);
+        EXPECT_DOUBLE_EQ(cell(c, k, MINVARCOLUMN).tai, tai[k - 1]);
+    }
+}
+
+struct TargetCase {
+    const char* name;
+    double target;
+    int fewest;
+    friend void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FewestClasses : public testing::TestWithParam<TargetCase> {};
+
+TEST_P(FewestClasses, MarksTheFirstRowThatReachesTheTarget) {
+    const Comparison c = compareclassings(classedstate(SIX, 1));
+    EXPECT_EQ(fewestclasses(c, GetParam().target), GetParam().fewest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FewestClasses,
+                         testing::Values(TargetCase{"default", DEFAULT_GVF_TARGET, 2},
+                                         TargetCase{"zero", 0, 1}, TargetCase{"below", -1, 1},
+                                         TargetCase{"ninety", 0.9, 3},
+                                         TargetCase{"justbelowtwo", 289.0 / 329 - 1e-12, 2},
+                                         TargetCase{"justabovetwo", 289.0 / 329 + 1e-12, 3},
+                                         TargetCase{"ninetynine", 0.99, 5}, TargetCase{"one", 1, 6},
+                                         TargetCase{"unreached", 1.01, 0}),
+                         CaseName{});
+
+TEST(Compare, ReachingTheTargetExactlyCounts) {
+    const Comparison c = compareclassings(classedstate(SIX, 1));
+    EXPECT_EQ(fewestclasses(c, cell(c, 4, MINVARCOLUMN).gvf), 4);
+}
+
+TEST(Compare, RefusedCellsSayWhyAndShowNothing) {
+    const Comparison c = compareclassings(classedstate({1, 2, 3, 4}, 1), 6);
+    ASSERT_EQ(c.rows, 6);
+    for (int k = 1; k <= 6; ++k) {
+        for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
+            SCOPED_TRACE(testing::Message() << "k " << k << ", method " << COMPAREDMETHODS[m]);
+            const ComparisonCell& got = cell(c, k, m);
+            const bool bypositions = COMPAREDMETHODS[m] == 2 || COMPAREDMETHODS[m] == 4;
+            const bool refused = bypositions && k > 4;
+            EXPECT_EQ(got.done, !refused);
+            EXPECT_EQ(got.message, refused ? std::string(FEWER_OBS_THAN_CLASSES) : "");
+            EXPECT_EQ(celltext(got, Figure::Gvf).empty(), refused);
+            EXPECT_EQ(celltext(got, Figure::Tai).empty(), refused);
+        }
+    }
+    EXPECT_EQ(fewestclasses(c, 1), 4);
+}
+
+TEST(Compare, OneRowPerNumberOfClassesUpToFifteen) {
+    for (const int n : {0, 1, 7, 15, 16, 1000}) {
+        SCOPED_TRACE(n);
+        const AppState s = classedstate(std::vector<double>(static_cast<std::size_t>(n), 3.0), 1);
+        EXPECT_EQ(comparisonrows(s), std::min(n, 15));
+        EXPECT_EQ(compareclassings(s).rows, std::min(n, 15));
+    }
+    const AppState s = classedstate(SIX, 1);
+    EXPECT_EQ(compareclassings(s, 99).rows, 15);
+    EXPECT_EQ(compareclassings(s, -2).rows, 0);
+    EXPECT_EQ(fewestclasses(compareclassings(s, 0), 0), 0);
+}
+
+// 0.1 added up is not a multiple of 0.1, so a mean from a plain sum would
+// leave deviations, and GVF 0/0 or worse.
+TEST(Compare, AllValuesEqualFitPerfectly) {
+    const Comparison c = compareclassings(classedstate(std::vector<double>(7, 0.1), 1));
+    ASSERT_EQ(c.rows, 7);
+    for (int k = 1; k <= 7; ++k) {
+        for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
+            SCOPED_TRACE(testing::Message() << "k " << k << ", method " << COMPAREDMETHODS[m]);
+            ASSERT_TRUE(cell(c, k, m).done);
+            EXPECT_EQ(cell(c, k, m).gvf, 1);
+            EXPECT_EQ(cell(c, k, m).tai, 1);
+            EXPECT_EQ(celltext(cell(c, k, m), Figure::Gvf), "1.0000");
+        }
+    }
+}
+
+// Every field the classing window's picks and OK write, against a state
+// that went through them.
+TEST(Compare, ClassWithIsThePicksAndOk) {
+    for (const int method : COMPAREDMETHODS) {
+        for (const int k : {2, 6, 7}) {
+            SCOPED_TRACE(testing::Message() << "method " << method << ", k " << k);
+            AppState picked = classedbefore(SIX);
+            AppState doubleclicked = picked;
+            newclasstable(picked, k);
+            picked.method = static_cast<std::int16_t>(method);
+            picked.methodname = std::string(METHODNAMES[static_cast<std::size_t>(method - 1)]);
+            const ClassingResult ok = computelimits(picked);
+            if (ok.done) assignclasses(picked);
+            const ClassingResult r = classwith(doubleclicked, k, method);
+            EXPECT_EQ(r.done, ok.done);
+            EXPECT_EQ(r.message, ok.message);
+            expectsamestate(doubleclicked, picked);
+        }
+    }
+}
+
+TEST(Compare, CellTextHasFourDecimals) {
+    const ComparisonCell done{true, 0.97414, 0.86325001, 0, {}};
+    EXPECT_EQ(celltext(done, Figure::Gvf), "0.9741");
+    EXPECT_EQ(celltext(done, Figure::Tai), "0.8633");
+}
+
+} // namespace
+} // namespace morvik
