@@ -41,6 +41,14 @@ mode_t newfilemode(const std::string& path) {
     return 0666 & ~mask;
 }
 
+// The rename would replace a read-only file whose contents could not be
+// overwritten in place; such a file counts as one that cannot be opened.
+bool mayreplace(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 std::string folderof(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -81,7 +89,7 @@ std::optional<std::string> readfirstchars(const std::string& path, std::size_t n
 }
 
 bool writefileatomic(const std::string& path, std::string_view bytes, const RawWriter& writer) {
-    if (path.empty() || path.back() == '/') return false;
+    if (path.empty() || path.back() == '/' || !mayreplace(path)) return false;
     const std::string folder = folderof(path);
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());

@@ -1,5 +1,6 @@
 #pragma once
-// Text files, opened, used and closed within one call.
+// Text files, opened, used and closed within one call: the core's only
+// file-system calls.
 
 #include <cstddef>
 #include <functional>
@@ -26,7 +27,8 @@ std::optional<std::string> readfirstchars(const std::string& path, std::size_t n
 // Writes bytes to path in one step: a temporary file in the same folder is
 // written, flushed and moved over the target, so a failure at any point
 // leaves an earlier file at path untouched and no temporary file behind.
-// The writer is the system's write(2) unless a test injects a failing one.
+// An existing file that this process may not write is refused rather than
+// replaced. The writer is the system's write(2) unless a test injects a failing one.
 using RawWriter = std::function<long(int fd, const char* data, std::size_t size)>;
 bool writefileatomic(const std::string& path, std::string_view bytes, const RawWriter& writer = {});
 
