@@ -3,24 +3,12 @@
 #include "classing/fit.h"
 #include "state/numforms.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace morvik {
 
 namespace {
 
 SaveOutcome failed(SaveStatus status, std::string_view message) {
     return {status, std::string(message), "ERROR", 5};
-}
-
-// The rename would replace a read-only file whose contents could not be
-// overwritten in place; such a file counts as one that cannot be opened.
-bool mayreplace(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 } // namespace
@@ -82,7 +70,7 @@ std::string resultsfile(const AppState& s) {
 
 SaveOutcome saveresults(const AppState& s, const std::string& path, const RawWriter& writer) {
     if (path.empty()) return failed(SaveStatus::EmptyPath, SAVE_EMPTY_PATH);
-    if (!mayreplace(path) || !writefileatomic(path, resultsfile(s), writer))
+    if (!writefileatomic(path, resultsfile(s), writer))
         return failed(SaveStatus::CannotSave, SAVE_FAILED);
     return {};
 }

@@ -2,9 +2,11 @@
 
 #include "state/utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,18 +35,151 @@ bool writeall(int fd, std::string_view bytes, const RawWriter& writer) {
     return true;
 }
 
-mode_t newfilemode(const std::string& path) {
+std::string folderof(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string joinpath(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A save target once symbolic links are followed: the file to replace, or
+// the name a new file will take.
+struct Target {
+    std::string path;
+    bool exists = false;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+};
+
+std::optional<std::string> linktext(const std::string& link) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return std::nullopt;
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+// A link that someone else planted in a shared sticky folder such as /tmp
+// is not followed, as the kernel's protected_symlinks rule has it for open(2):
+// otherwise root saving to /tmp/x could replace any file that x names.
+bool mayfollow(const std::string& link, const struct stat& st) {
+    if (st.st_uid == ::geteuid()) return true;
+    struct stat folder {};
+    if (::stat(folderof(link).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || folder.st_uid == st.st_uid;
+}
+
+// Follows symbolic links as open(2) would, so that the file they name is
+// replaced in its own folder and the links stay links.
+std::optional<Target> findtarget(std::string path) {
+    constexpr int maxlinks = 40; // the kernel's own limit
+    for (int hop = 0; hop <= maxlinks; ++hop) {
+        Target t{path};
+        if (::lstat(path.c_str(), &t.st) != 0) {
+            if (errno != ENOENT) return std::nullopt;
+            return t;
+        }
+        t.exists = true;
+        if (!S_ISLNK(t.st.st_mode)) return t;
+        const std::optional<std::string> link = linktext(path);
+        if (!link || !mayfollow(path, t.st)) return std::nullopt;
+        path = link->front() == '/' ? *link : joinpath(folderof(path), *link);
+    }
+    return std::nullopt;
+}
+
+// Only a regular file is replaced: a device, a FIFO or a socket is left as
+// it is. A read-only file could not be overwritten in place, so the rename
+// must not replace it either. A file with other hard links is refused too:
+// writing it in place could not be all or nothing, and a rename would part
+// this name from the others without a word.
+bool mayreplace(const Target& t) {
+    if (!t.exists) return true;
+    if (!S_ISREG(t.st.st_mode) || t.st.st_nlink != 1) return false;
+    return ::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+mode_t newfilemode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-std::string folderof(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+// The owner and group stay where the writer may set them. When the group
+// cannot stay, it gets no more than others have, so that the writer's own
+// group gains nothing.
+mode_t keepowner(int fd, const struct stat& st) {
+    const mode_t mode = st.st_mode & 07777;
+    if (::fchown(fd, st.st_uid, st.st_gid) == 0 ||
+        ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0)
+        return mode;
+    return (mode & ~mode_t{070}) | ((mode & 07) << 3);
+}
+
+// The access control list is kept as an extended attribute.
+constexpr const char* ACL_ATTR = "system.posix_acl_access";
+
+// The names of a file's extended attributes; none where the file system
+// has no such attributes.
+std::optional<std::vector<std::string>> attrnames(const std::string& path) {
+    const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+    if (size < 0 && errno == ENOTSUP) return std::vector<std::string>{};
+    if (size < 0) return std::nullopt;
+    std::string list(static_cast<std::size_t>(size), '\0');
+    const ssize_t n = ::llistxattr(path.c_str(), list.data(), list.size());
+    if (n < 0) return std::nullopt;
+    list.resize(static_cast<std::size_t>(n));
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = std::min(list.find('\0', at), list.size());
+        names.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+// An attribute that the writer may not set (a trusted or security one, for
+// anyone but root) is left behind, as the owner is. The ACL never is: its
+// mask is the mode's group bits, which could then grant the group more.
+bool copyattr(const std::string& from, const std::string& name, int fd) {
+    const ssize_t size = ::lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t n = ::lgetxattr(from.c_str(), name.c_str(), value.data(), value.size());
+    if (n < 0) return false;
+    if (::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(n), 0) == 0)
+        return true;
+    return name != ACL_ATTR && (errno == EPERM || errno == EACCES);
+}
+
+bool copyattrs(const std::string& from, int fd) {
+    const std::optional<std::vector<std::string>> names = attrnames(from);
+    if (!names) return false;
+    for (const std::string& name : *names)
+        if (!copyattr(from, name, fd)) return false;
+    // An ACL that the folder's default gave the new file would grant what
+    // the replaced file did not.
+    const bool hadacl = std::find(names->begin(), names->end(), ACL_ATTR) != names->end();
+    return hadacl || ::fremovexattr(fd, ACL_ATTR) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
+// Gives the new file what the replaced one had: owner, group, mode and
+// every extended attribute; a new name gets the usual mode.
+bool keepattributes(int fd, const Target& t) {
+    if (!t.exists) return ::fchmod(fd, newfilemode()) == 0;
+    const mode_t mode = keepowner(fd, t.st); // before chmod, as chown clears set-id bits
+    return ::fchmod(fd, mode) == 0 && copyattrs(t.path, fd);
+}
+
+// The rename itself reaches the disk only with the folder's entry.
+void syncfolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -82,24 +217,21 @@ std::optional<std::string> readfirstchars(const std::string& path, std::size_t n
 
 bool writefileatomic(const std::string& path, std::string_view bytes, const RawWriter& writer) {
     if (path.empty() || path.back() == '/') return false;
-    const std::string folder = folderof(path);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const std::optional<Target> target = findtarget(path);
+    if (!target || !mayreplace(*target)) return false;
+    // A short name of its own, so that a name near the 255-byte limit saves.
+    const std::string folder = folderof(target->path);
+    std::string temp = joinpath(folder, ".morvik-XXXXXX");
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok =
-        writeall(fd, bytes, writer) && ::fchmod(fd, newfilemode(path)) == 0 && ::fsync(fd) == 0;
+    bool ok = writeall(fd, bytes, writer) && keepattributes(fd, *target) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    ok = ok && ::rename(temp.c_str(), target->path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    // The rename itself reaches the disk only with the folder's entry.
-    const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd >= 0) {
-        ::fsync(dirfd);
-        ::close(dirfd);
-    }
+    syncfolder(folder);
     return true;
 }
 

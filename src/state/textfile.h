@@ -1,5 +1,6 @@
 #pragma once
-// Text files, opened, used and closed within one call.
+// Text files, opened, used and closed within one call: the core's only
+// file-system calls.
 
 #include <cstddef>
 #include <functional>
@@ -26,6 +27,13 @@ std::optional<std::string> readfirstchars(const std::string& path, std::size_t n
 // Writes bytes to path in one step: a temporary file in the same folder is
 // written, flushed and moved over the target, so a failure at any point
 // leaves an earlier file at path untouched and no temporary file behind.
+// A symbolic link stays and the file it names is replaced, in that file's
+// folder. The replaced file's owner and group (where this process may set
+// them), mode, access control list and other extended attributes carry
+// over. Refused, and left as they are: anything but a regular file (a
+// folder, a device, a FIFO, a socket), a file this process may not write,
+// a file with more than one hard link, and a link that someone else planted
+// in a shared sticky folder such as /tmp.
 // The writer is the system's write(2) unless a test injects a failing one.
 using RawWriter = std::function<long(int fd, const char* data, std::size_t size)>;
 bool writefileatomic(const std::string& path, std::string_view bytes, const RawWriter& writer = {});
