@@ -122,4 +122,11 @@ Palette centredcolours(const ColourScheme& scheme, std::span<const double> lows,
     return p;
 }
 
+Palette centredcolours(const ColourScheme& scheme, const AppState& s, double centre, bool reverse) {
+    const auto k = static_cast<std::size_t>(std::max<int>(s.nclasses, 0));
+    if (k == 0) return {};
+    return centredcolours(scheme, std::span(s.classlow).subspan(1, k),
+                          std::span(s.classhigh).subspan(1, k), centre, reverse);
+}
+
 } // namespace morvik

@@ -2,6 +2,8 @@
 // The ColorBrewer colour schemes, colours between them in CIELAB, and the
 // colours of the classes of one map.
 
+#include "state/appstate.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -80,5 +82,8 @@ Palette schemecolours(const ColourScheme& scheme, int k, bool reverse);
 // classes 1..k.
 Palette centredcolours(const ColourScheme& scheme, std::span<const double> lows,
                        std::span<const double> highs, double centre, bool reverse);
+
+// The same for the classes 1..nclasses of the state.
+Palette centredcolours(const ColourScheme& scheme, const AppState& s, double centre, bool reverse);
 
 } // namespace morvik

@@ -81,6 +81,11 @@ ClassLimit outerlimit(const Span& sp, const std::optional<Decimal>& neighbour, d
     return limitof(*d);
 }
 
+std::string rangeof(std::string_view low, std::string_view high) {
+    const auto unblanked = [](std::string_view t) { return t.substr(t.starts_with(' ') ? 1 : 0); };
+    return std::string(unblanked(low)) + " \u2013 " + std::string(unblanked(high));
+}
+
 } // namespace
 
 std::vector<ClassLimits> exactlimits(const AppState& s) {
@@ -126,11 +131,12 @@ Legend makelegend(const AppState& s, std::span<const int> featureclass, const Pa
         const auto i = static_cast<std::size_t>(c);
         const ClassLimits& lim = limits[i - 1];
         const Rgb colour = i <= palette.colours.size() ? palette.colours[i - 1] : NODATA_FILL;
-        legend.rows.push_back({colour, false, "", lim.low.text, lim.high.text, strform(counts[i])});
+        legend.rows.push_back({colour, false, "", lim.low.text, lim.high.text,
+                               rangeof(lim.low.text, lim.high.text), strform(counts[i])});
         if (lim.low.exact || lim.high.exact) legend.note = LIMIT_NOTE;
     }
     legend.rows.push_back(
-        {NODATA_FILL, true, std::string(NODATA_LABEL), "", "", strform(counts[0])});
+        {NODATA_FILL, true, std::string(NODATA_LABEL), "", "", "", strform(counts[0])});
     return legend;
 }
 

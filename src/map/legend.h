@@ -69,6 +69,7 @@ struct LegendRow {
     bool nodata = false; // drawn in the "No data" style
     std::string label;   // "No data" on that row; empty on a class row
     std::string low, high;
+    std::string range; // "low – high" without strform's leading blanks; empty for "No data"
     std::string count; // features drawn in it, in strform
 };
 

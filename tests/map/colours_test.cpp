@@ -257,6 +257,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 false}),
     CaseName{});
 
+TEST(Centred, TakesTheClassesOfTheState) {
+    AppState s;
+    newclasstable(s, 3);
+    s.classlow = {0, -5, -1, 1.1};
+    s.classhigh = {0, -1.1, 1, 5};
+    EXPECT_EQ(centredcolours(scheme("RdBu"), s, 0, false).colours,
+              (Colours{rgb(0xef8a62), WHITE, rgb(0x67a9cf)}));
+    newclasstable(s, 0);
+    EXPECT_TRUE(centredcolours(scheme("RdBu"), s, 0, false).colours.empty());
+}
+
 TEST(Centred, LongArmEndsAtTheDarkEndAndMeetsTheMiddle) {
     const std::vector<double> lows = {-8, -7, -6, -5, -4, -3, -2, -1, 0};
     const std::vector<double> highs = {-7.5, -6.5, -5.5, -4.5, -3.5, -2.5, -1.5, -0.5, 0.5};

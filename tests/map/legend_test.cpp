@@ -197,6 +197,7 @@ TEST(Legend, ExactLimitsInStrformWithCountsAndNoData) {
     EXPECT_EQ(legend.rows[0].low, " 23");
     EXPECT_EQ(legend.rows[0].high, " 3377.5");
     EXPECT_EQ(legend.rows[0].count, " 3");
+    EXPECT_EQ(legend.rows[0].range, "23 \u2013 3377.5");
     EXPECT_EQ(legend.rows[1].low, " 3377.6");
     EXPECT_EQ(legend.rows[1].count, " 1");
     EXPECT_FALSE(legend.rows[1].nodata);
@@ -213,6 +214,8 @@ TEST(Legend, RoundedLimitsAndTheirNote) {
     const Legend rounded = makelegend(s, std::vector<int>{1, 3}, p, true);
     EXPECT_EQ(rounded.classes, "3 classes");
     EXPECT_EQ(rounded.rows[1].low, "3*");
+    EXPECT_EQ(rounded.rows[1].range, "3* \u2013 5*");
+    EXPECT_EQ(rounded.rows[3].range, "");
     EXPECT_EQ(rounded.rows[1].count, " 0");
     EXPECT_EQ(rounded.note, LIMIT_NOTE);
     newclasstable(s, 1);
