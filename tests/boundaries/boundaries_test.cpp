@@ -5,7 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cpl_string.h>
+#include <gdal_utils.h>
+
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -121,6 +125,49 @@ TEST(Boundaries, TopoJsonLayersWithoutCoordinateSystem) {
     const BoundaryLayer towns = loaded("two-objects.topojson", 1);
     EXPECT_EQ(towns.kind, LayerKind::Points);
     EXPECT_EQ(towns.features[0].points, (std::vector<MapPoint>{{15, 5}}));
+}
+
+// The projected fixture written in another format through GDAL.
+std::string written(const std::string& driver, const std::string& name) {
+    const std::filesystem::path folder = testing::TempDir() + "morvik_boundaries_" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string out = (folder / name).string();
+    CPLStringList args;
+    args.AddString("-f");
+    args.AddString(driver.c_str());
+    GDALVectorTranslateOptions* opts = GDALVectorTranslateOptionsNew(args.List(), nullptr);
+    GDALDatasetH source =
+        GDALOpenEx(fixture("projected.geojson").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    GDALClose(GDALVectorTranslate(out.c_str(), nullptr, 1, &source, opts, nullptr));
+    GDALClose(source);
+    GDALVectorTranslateOptionsFree(opts);
+    return out;
+}
+
+TEST(Boundaries, ShapefileAndGeoPackageReadAsGeoJsonDoes) {
+    listlayers(fixture("projected.geojson")); // registers GDAL's drivers
+    const BoundaryLayer geojson = loaded("projected.geojson");
+    for (const auto& [driver, name] :
+         {std::pair{"GPKG", "projected.gpkg"}, std::pair{"ESRI Shapefile", "projected.shp"}}) {
+        SCOPED_TRACE(driver);
+        const std::string path = written(driver, name);
+        const LoadResult r = loadlayer(path, 0);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.layer.placement, Placement::AsItStands);
+        EXPECT_EQ(r.layer.fields[0].texts, geojson.fields[0].texts);
+        ASSERT_EQ(r.layer.features.size(), 2u);
+        for (std::size_t f = 0; f < 2; ++f) {
+            const std::vector<Ring>& rings = r.layer.features[f].rings;
+            ASSERT_EQ(rings.size(), geojson.features[f].rings.size());
+            for (std::size_t i = 0; i < rings.size(); ++i) // a shapefile turns rings round
+                EXPECT_EQ(area(rings[i]), area(geojson.features[f].rings[i]));
+        }
+    }
+    // A shapefile without its .prj has no coordinate system.
+    const std::string shp = written("ESRI Shapefile", "noprj.shp");
+    std::filesystem::remove(std::filesystem::path(shp).replace_extension(".prj"));
+    EXPECT_EQ(loadlayer(shp, 0).layer.placement, Placement::NoCoordinateSystem);
 }
 
 TEST(Boundaries, BadFeaturesAreLeftOutAndListed) {
