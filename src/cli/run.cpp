@@ -7,6 +7,7 @@
 #include "output/results.h"
 
 #include <fcntl.h>
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -81,19 +82,30 @@ Outcome classify(AppState& s, const Options& o) {
     return std::nullopt;
 }
 
-// An existing file that may not be written is refused rather than replaced,
-// as Save refuses it.
-bool mayreplace(const std::string& path) {
+bool writeinplace(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    return !file.fail();
+}
+
+// A plain file is replaced whole, or not at all. What is not a plain file (a
+// device or a link such as /dev/null or /dev/stdout, a pipe) is written where
+// it stands: replacing it would put a plain file in its place.
+bool writeoutput(const std::string& path, const std::string& text, const RawWriter& writer) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (::lstat(path.c_str(), &st) != 0) return writefileatomic(path, text, writer);
+    if (!S_ISREG(st.st_mode)) return writeinplace(path, text);
+    // A file that may not be written is refused rather than replaced, as Save refuses it.
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 &&
+           writefileatomic(path, text, writer);
 }
 
 Outcome deliver(const std::string& text, const Options& o, std::ostream& out,
                 const RawWriter& writer) {
     if (o.outputgiven) {
         if (o.output.empty()) return Failure{EXIT_UNWRITABLE, std::string(SAVE_EMPTY_PATH)};
-        if (mayreplace(o.output) && writefileatomic(o.output, text, writer)) return std::nullopt;
+        if (writeoutput(o.output, text, writer)) return std::nullopt;
         return Failure{EXIT_UNWRITABLE, o.output + ": " + std::string(SAVE_FAILED)};
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

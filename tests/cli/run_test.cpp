@@ -364,6 +364,28 @@ TEST_F(OutputFile, FailingWriteLeavesTheEarlierFileIntact) {
     EXPECT_EQ(entries(), std::vector<std::string>{"out.csv"});
 }
 
+TEST_F(OutputFile, WhatIsNotAPlainFileIsWrittenWhereItStands) {
+    namespace fs = std::filesystem;
+    const std::string target = earlier("target.csv");
+    fs::create_symlink(target, dir / "link.csv");
+    fs::create_symlink("/dev/null", dir / "null");
+    const std::string expected = invoke({"-", "-k", "2"}, THREE).out;
+    for (const char* name : {"link.csv", "null"}) {
+        const Ran r = invoke({"-", "-k", "2", "-o", (dir / name).string()}, THREE);
+        EXPECT_EQ(r.code, EXIT_DONE) << name << ": " << r.err;
+        EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+    }
+    EXPECT_EQ(slurp(target), expected);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(OutputFile, FolderIsRefused) {
+    const Ran r = invoke({"-", "-k", "2", "-o", dir.string()}, THREE);
+    EXPECT_EQ(r.code, EXIT_UNWRITABLE);
+    EXPECT_EQ(r.err, failure(dir.string() + ": Problem saving data.  Please fix it."));
+    EXPECT_TRUE(entries().empty());
+}
+
 // Root may replace any file; as the user nobody the file's mode binds.
 struct Unprivileged {
     static constexpr uid_t NOBODY = 65534;
