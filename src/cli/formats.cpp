@@ -14,8 +14,10 @@ namespace {
 
 std::string lines(const std::vector<std::string>& texts) {
     std::string joined;
-    for (const std::string& text : texts)
-        joined += text + "\n";
+    for (const std::string& text : texts) {
+        joined += text;
+        joined += '\n';
+    }
     return joined;
 }
 
@@ -25,26 +27,42 @@ std::string_view bare(const std::string& name) {
     return std::string_view(name).substr(0, last == std::string::npos ? 0 : last + 1);
 }
 
-std::string jsonclasses(const AppState& s) {
-    std::string items;
-    for (int n = 1; n <= s.nclasses; ++n) {
-        items += "    {\"low\": " + jsonnumber(s.classlow[n]) +
-                 ", \"high\": " + jsonnumber(s.classhigh[n]) +
-                 ", \"count\": " + std::to_string(s.classcount[n]) + "}";
-        items += n < s.nclasses ? ",\n" : "\n";
+// JSON is built by appending to one string: a thousand observations would
+// otherwise copy their lines over and over.
+struct JsonWriter {
+    std::string json;
+
+    JsonWriter& raw(std::string_view text) {
+        json += text;
+        return *this;
     }
-    return "[\n" + items + "  ]";
+    JsonWriter& text(std::string_view t) { return raw(jsontext(t)); }
+    JsonWriter& number(double x) { return raw(jsonnumber(x)); }
+    JsonWriter& count(int n) { return raw(std::to_string(n)); }
+    // Items one to a line, separated by commas.
+    template <typename Item> JsonWriter& array(int size, Item item) {
+        raw("[\n");
+        for (int n = 1; n <= size; ++n) {
+            raw("    {");
+            item(n);
+            raw(n < size ? "},\n" : "}\n");
+        }
+        return raw("  ]");
+    }
+};
+
+void jsonclasses(JsonWriter& w, const AppState& s) {
+    w.array(s.nclasses, [&](int n) {
+        w.raw("\"low\": ").number(s.classlow[n]).raw(", \"high\": ").number(s.classhigh[n]);
+        w.raw(", \"count\": ").count(s.classcount[n]);
+    });
 }
 
-std::string jsonobservations(const AppState& s) {
-    std::string items;
-    for (int n = 1; n <= s.nobs; ++n) {
-        items += "    {\"name\": " + jsontext(bare(readname(s, n))) +
-                 ", \"value\": " + jsonnumber(s.obsvalue[n]) +
-                 ", \"class\": " + std::to_string(s.obsclass[n]) + "}";
-        items += n < s.nobs ? ",\n" : "\n";
-    }
-    return "[\n" + items + "  ]";
+void jsonobservations(JsonWriter& w, const AppState& s) {
+    w.array(s.nobs, [&](int n) {
+        w.raw("\"name\": ").text(bare(readname(s, n))).raw(", \"value\": ").number(s.obsvalue[n]);
+        w.raw(", \"class\": ").count(s.obsclass[n]);
+    });
 }
 
 } // namespace
@@ -96,9 +114,14 @@ std::string jsonnumber(double x) {
 }
 
 std::string jsonoutput(const AppState& s) {
-    return "{\n  \"title\": " + jsontext(s.title) + ",\n  \"method\": " + jsontext(s.methodname) +
-           ",\n  \"classes\": " + jsonclasses(s) + ",\n  \"observations\": " + jsonobservations(s) +
-           "\n}\n";
+    JsonWriter w;
+    w.json.reserve(static_cast<std::size_t>(100 + 80 * (s.nclasses + s.nobs)));
+    w.raw("{\n  \"title\": ").text(s.title).raw(",\n  \"method\": ").text(s.methodname);
+    w.raw(",\n  \"classes\": ");
+    jsonclasses(w, s);
+    w.raw(",\n  \"observations\": ");
+    jsonobservations(w, s);
+    return w.raw("\n}\n").json;
 }
 
 std::string reportoutput(const AppState& s) {
