@@ -31,9 +31,17 @@ struct Raw {
     std::string title;
     // Accepted now, answered by later features.
     bool compare = false;
-    std::vector<std::pair<std::string, std::string>> mapping{{"--map", ""}, {"--svg", ""},
-                                                             {"--png", ""}, {"--pdf", ""},
-                                                             {"--key", ""}, {"--palette", ""}};
+    struct Later {
+        std::string name;
+        std::string help;
+        std::string value;
+    };
+    std::vector<Later> mapping{{"--map", "Export the map of the classing over BOUNDARY", {}},
+                               {"--svg", "With --map: SVG file", {}},
+                               {"--png", "With --map: PNG file", {}},
+                               {"--pdf", "With --map: PDF file", {}},
+                               {"--key", "With --map: the boundary field to join on", {}},
+                               {"--palette", "With --map: a ColorBrewer scheme", {}}};
 };
 
 std::string usage() {
@@ -67,23 +75,16 @@ void addoutput(CLI::App& app, Options& o, Raw& raw) {
     app.add_option("-o,--output", o.output, "Write there, whole or not at all (default: stdout)");
     app.add_flag("--compare", raw.compare,
                  "The goodness of fit per method and class count (not available yet)");
-    const std::vector<std::string> helps{"Export the map of the classing over BOUNDARY",
-                                         "With --map: SVG file",
-                                         "With --map: PNG file",
-                                         "With --map: PDF file",
-                                         "With --map: the boundary field to join on",
-                                         "With --map: a ColorBrewer scheme"};
-    for (std::size_t i = 0; i < raw.mapping.size(); ++i)
-        app.add_option(raw.mapping[i].first, raw.mapping[i].second,
-                       helps[i] + " (not available yet)");
+    for (Raw::Later& later : raw.mapping)
+        app.add_option(later.name, later.value, later.help + " (not available yet)");
 }
 
 // Later features: accepted by the parser, refused until they exist.
 std::optional<std::string> notavailable(const Raw& raw, const CLI::App& app) {
     if (raw.compare) return "--compare: the comparison of methods is not available in this version";
-    for (const auto& option : raw.mapping)
-        if (app.count(option.first) > 0)
-            return option.first + ": map export is not available in this version";
+    for (const Raw::Later& later : raw.mapping)
+        if (app.count(later.name) > 0)
+            return later.name + ": map export is not available in this version";
     return std::nullopt;
 }
 
