@@ -12,10 +12,6 @@ namespace morvik {
 
 namespace {
 
-// 1000 records with names of a few thousand characters fit with room to
-// spare; anything larger is not a data file for this program.
-constexpr std::size_t MAXFILEBYTES = 64u << 20;
-
 bool isblank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -123,8 +119,7 @@ ImportResult importfile(AppState& s, const std::string& path, std::string_view t
     if (file.status == ReadStatus::CannotOpen)
         return {ImportStatus::CannotOpen, std::string(IMPORT_CANNOT_OPEN)};
     if (file.status == ReadStatus::TooLarge)
-        return {ImportStatus::Refused,
-                "Problem reading data: the file is too large.  Please fix it."};
+        return {ImportStatus::Refused, std::string(IMPORT_TOO_LARGE)};
     return importtext(s, file.bytes, title);
 }
 

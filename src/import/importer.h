@@ -3,6 +3,7 @@
 
 #include "state/appstate.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ struct ImportResult {
 
 inline constexpr std::string_view IMPORT_OK = "Data successfully imported.";
 inline constexpr std::string_view IMPORT_CANNOT_OPEN = "Problem accessing data.  Please fix it.";
+inline constexpr std::string_view IMPORT_TOO_LARGE =
+    "Problem reading data: the file is too large.  Please fix it.";
+
+// 1000 records with names of a few thousand characters fit with room to
+// spare; anything larger is not a data file for this program.
+inline constexpr std::size_t MAXFILEBYTES = 64u << 20;
 
 // Imports the file at path under title. Only a successful import changes s:
 // title, the rows 1..nobs, the sums and statistics, min, max and gap.

@@ -1,0 +1,11 @@
+// morvik-classify: classes a data file without the windows.
+
+#include "cli/run.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return morvik::cli::run(args, std::cin, std::cout, std::cerr);
+}

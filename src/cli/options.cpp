@@ -1,0 +1,191 @@
+#include "cli/options.h"
+
+#include "state/appstate.h"
+#include "state/numforms.h"
+#include "state/utf8.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#ifndef MORVIK_VERSION
+#define MORVIK_VERSION "unknown"
+#endif
+
+namespace morvik::cli {
+
+namespace {
+
+// In the order of the classing window's list: method m is METHODS[m - 1].
+const std::vector<std::string> METHODS{"equal", "quantiles", "stdev", "minvar", "user"};
+const std::vector<std::string> FORMATS{"results", "json", "report", "listing"};
+
+// The texts as given, before they become Options.
+struct Raw {
+    std::string method = "minvar";
+    std::string format = "results";
+    std::string limits;
+    std::string title;
+    // Accepted now, answered by later features.
+    bool compare = false;
+    struct Later {
+        std::string name;
+        std::string help;
+        std::string value;
+    };
+    std::vector<Later> mapping{{"--map", "Export the map of the classing over BOUNDARY", {}},
+                               {"--svg", "With --map: SVG file", {}},
+                               {"--png", "With --map: PNG file", {}},
+                               {"--pdf", "With --map: PDF file", {}},
+                               {"--key", "With --map: the boundary field to join on", {}},
+                               {"--palette", "With --map: a ColorBrewer scheme", {}}};
+};
+
+std::string usage() {
+    const std::string name(PROGRAM);
+    return "Usage: " + name + " [options] DATAFILE\nTry '" + name +
+           " --help' for more information.\n";
+}
+
+Parsed usageerror(const std::string& message) {
+    return {{}, true, EXIT_USAGE, std::string(PROGRAM) + ": " + message + "\n" + usage()};
+}
+
+void addclassing(CLI::App& app, Options& o, Raw& raw) {
+    app.add_option("DATAFILE", o.datafile, "The data file; \"-\" reads standard input")->required();
+    app.add_option("-k,--classes", o.classes, "Number of classes, 1 to 15")
+        ->check(CLI::Range(1, MAXCLASSES))
+        ->capture_default_str();
+    app.add_option("-m,--method", raw.method, "Classing method")
+        ->check(CLI::IsMember(METHODS))
+        ->capture_default_str();
+    app.add_option("--limits", raw.limits,
+                   "For --method user: low:high pairs, comma-separated, e.g. 0:5e6,5000001:2e7");
+    app.add_option("-t,--title", raw.title,
+                   "The data title (default: the file name without its extension)");
+}
+
+void addoutput(CLI::App& app, Options& o, Raw& raw) {
+    app.add_option("-f,--format", raw.format, "Output format")
+        ->check(CLI::IsMember(FORMATS))
+        ->capture_default_str();
+    app.add_option("-o,--output", o.output, "Write there, whole or not at all (default: stdout)");
+    app.add_flag("--compare", raw.compare,
+                 "The goodness of fit per method and class count (not available yet)");
+    for (Raw::Later& later : raw.mapping)
+        app.add_option(later.name, later.value, later.help + " (not available yet)");
+}
+
+// Later features: accepted by the parser, refused until they exist.
+std::optional<std::string> notavailable(const Raw& raw, const CLI::App& app) {
+    if (raw.compare) return "--compare: the comparison of methods is not available in this version";
+    for (const Raw::Later& later : raw.mapping)
+        if (app.count(later.name) > 0)
+            return later.name + ": map export is not available in this version";
+    return std::nullopt;
+}
+
+std::optional<std::string> takelimits(Options& o, const Raw& raw, bool classesgiven) {
+    if (o.method != 5) {
+        if (!raw.limits.empty()) return "--limits belongs to --method user";
+        return std::nullopt;
+    }
+    if (raw.limits.empty()) return "--method user needs --limits";
+    LimitsList list = parselimits(raw.limits);
+    if (!list.error.empty()) return "--limits: " + list.error;
+    const auto given = static_cast<int>(list.limits.size());
+    if (given > MAXCLASSES) return "--limits: at most 15 classes";
+    if (classesgiven && given != o.classes)
+        return "--limits gives " + std::to_string(given) + " classes but --classes is " +
+               std::to_string(o.classes);
+    o.classes = given;
+    o.limits = std::move(list.limits);
+    return std::nullopt;
+}
+
+int positionin(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+// Turns the texts into Options, or names what is wrong with them.
+std::optional<std::string> finish(Options& o, const Raw& raw, const CLI::App& app) {
+    const bool classesgiven = app.count("--classes") > 0;
+    const bool titlegiven = app.count("--title") > 0;
+    const bool outputgiven = app.count("--output") > 0;
+    if (auto later = notavailable(raw, app)) return later;
+    o.method = positionin(METHODS, raw.method) + 1;
+    o.format = static_cast<Format>(positionin(FORMATS, raw.format));
+    if (auto fault = takelimits(o, raw, classesgiven)) return fault;
+    // The state holds UTF-8; other bytes are read as the import reads old files.
+    const std::string title = titlegiven ? raw.title : defaulttitle(o.datafile);
+    o.title = isvalidutf8(title) ? title : cp1252toutf8(title);
+    o.outputgiven = outputgiven && o.output != "-";
+    return std::nullopt;
+}
+
+// A number as the limits window reads it, when the whole text is one.
+std::optional<double> wholenumber(std::string_view text) {
+    std::string bare;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(bare),
+                 [](char c) { return c != ' ' && c != '\t' && c != '\n'; });
+    if (bare.empty() || scannumber(bare).length != bare.size()) return std::nullopt;
+    return valparse(text);
+}
+
+std::string parsepair(std::string_view pair, ClassLimits& limits) {
+    const auto colon = pair.find(':');
+    if (colon == std::string_view::npos)
+        return "\"" + std::string(pair) + "\" is not a low:high pair";
+    const auto low = wholenumber(pair.substr(0, colon));
+    const auto high = wholenumber(pair.substr(colon + 1));
+    if (!low || !high) return "\"" + std::string(pair) + "\" is not a pair of numbers";
+    limits = {*low, *high};
+    return {};
+}
+
+} // namespace
+
+LimitsList parselimits(std::string_view list) {
+    LimitsList result;
+    for (;;) {
+        const auto comma = list.find(',');
+        ClassLimits limits;
+        result.error = parsepair(list.substr(0, comma), limits);
+        if (!result.error.empty()) return {{}, result.error};
+        result.limits.push_back(limits);
+        if (comma == std::string_view::npos) return result;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+std::string defaulttitle(std::string_view datafile) {
+    if (datafile == "-") return "stdin";
+    return std::filesystem::path(datafile).stem().string();
+}
+
+Parsed parseargs(const std::vector<std::string>& args) {
+    CLI::App app{"Classes one numeric attribute of named observations into 1 to 15 classes.",
+                 std::string(PROGRAM)};
+    Parsed parsed;
+    Raw raw;
+    addclassing(app, parsed.options, raw);
+    addoutput(app, parsed.options, raw);
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + MORVIK_VERSION);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return {{}, true, EXIT_DONE, app.help()};
+    } catch (const CLI::CallForVersion& e) {
+        return {{}, true, EXIT_DONE, std::string(e.what()) + "\n"};
+    } catch (const CLI::ParseError& e) {
+        return usageerror(e.what());
+    }
+    if (auto fault = finish(parsed.options, raw, app)) return usageerror(*fault);
+    return parsed;
+}
+
+} // namespace morvik::cli

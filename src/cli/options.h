@@ -1,0 +1,65 @@
+#pragma once
+// What morvik-classify was asked to do, read from its arguments.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvik::cli {
+
+inline constexpr std::string_view PROGRAM = "morvik-classify";
+
+// The exit codes, one per kind of outcome.
+enum ExitCode : int {
+    EXIT_DONE = 0,
+    EXIT_UNREADABLE = 1, // the data file cannot be read or is refused
+    EXIT_USAGE = 2,
+    EXIT_REFUSED = 3, // the method refused the data or the limits
+    EXIT_UNWRITABLE = 4,
+};
+
+enum class Format { Results, Json, Report, Listing };
+
+struct ClassLimits {
+    double low = 0;
+    double high = 0;
+};
+
+struct Options {
+    std::string datafile;            // "-" reads standard input
+    int classes = 5;                 // 1..MAXCLASSES
+    int method = 4;                  // as the classing window numbers them: 1..5
+    std::vector<ClassLimits> limits; // method 5 only, one per class
+    std::string title;               // UTF-8; by default from the data file's name
+    Format format = Format::Results;
+    std::string output;       // with outputgiven: the file to write
+    bool outputgiven = false; // -o other than "-"
+};
+
+// Either options to run with, or a text to print and the code to exit with:
+// the help or version on standard output (EXIT_DONE), a usage error on
+// standard error (EXIT_USAGE).
+struct Parsed {
+    Options options;
+    bool finished = false;
+    int exitcode = EXIT_DONE;
+    std::string text;
+};
+
+// args without the program's own name.
+Parsed parseargs(const std::vector<std::string>& args);
+
+// "low:high" pairs separated by commas, each number read as the limits window
+// reads what is typed (valparse), but a part that is not wholly a number is
+// refused. error names the faulty part.
+struct LimitsList {
+    std::vector<ClassLimits> limits;
+    std::string error;
+};
+LimitsList parselimits(std::string_view list);
+
+// The data title when none is given: the file name without its extension;
+// "stdin" for standard input.
+std::string defaulttitle(std::string_view datafile);
+
+} // namespace morvik::cli

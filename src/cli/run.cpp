@@ -1,0 +1,138 @@
+#include "cli/run.h"
+
+#include "classing/classing.h"
+#include "cli/formats.h"
+#include "cli/options.h"
+#include "import/importer.h"
+#include "output/results.h"
+
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+
+namespace morvik::cli {
+
+namespace {
+
+struct Failure {
+    int exitcode;
+    std::string message;
+};
+using Outcome = std::optional<Failure>;
+
+// The message the limits window shows when a class's limits are reversed.
+constexpr std::string_view LIMITS_REVERSED =
+    "The upper class limit must be larger than the lower class limit.  Choose again.";
+
+// The first class whose upper limit lies below its lower one, 0 when none:
+// the test of the limits window's OK.
+int firstreversed(const AppState& s) {
+    for (int i = 1; i <= s.nclasses; ++i)
+        if (s.classhigh[i] < s.classlow[i]) return i;
+    return 0;
+}
+
+// The whole of a stream, as importfile takes the whole of a file.
+ImportResult importstream(AppState& s, std::istream& in, const std::string& title) {
+    std::string bytes;
+    std::string chunk(1 << 16, '\0');
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > MAXFILEBYTES)
+            return {ImportStatus::Refused, std::string(IMPORT_TOO_LARGE)};
+    }
+    if (in.bad()) return {ImportStatus::CannotOpen, std::string(IMPORT_CANNOT_OPEN)};
+    return importtext(s, bytes, title);
+}
+
+Outcome readdata(AppState& s, const Options& o, std::istream& in) {
+    const bool fromstdin = o.datafile == "-";
+    const ImportResult r =
+        fromstdin ? importstream(s, in, o.title) : importfile(s, o.datafile, o.title);
+    if (r.status == ImportStatus::Success) return std::nullopt;
+    return Failure{EXIT_UNREADABLE, (fromstdin ? "stdin" : o.datafile) + ": " + r.message};
+}
+
+Outcome setuserlimits(AppState& s, const Options& o) {
+    for (int i = 1; i <= s.nclasses; ++i) {
+        s.classlow[i] = o.limits[static_cast<std::size_t>(i - 1)].low;
+        s.classhigh[i] = o.limits[static_cast<std::size_t>(i - 1)].high;
+    }
+    if (const int reversed = firstreversed(s))
+        return Failure{EXIT_REFUSED,
+                       "class " + std::to_string(reversed) + ": " + std::string(LIMITS_REVERSED)};
+    return std::nullopt;
+}
+
+// The classing window's number pick, method pick and OK.
+Outcome classify(AppState& s, const Options& o) {
+    newclasstable(s, o.classes);
+    s.method = static_cast<std::int16_t>(o.method);
+    s.methodname = std::string(METHODNAMES[static_cast<std::size_t>(o.method - 1)]);
+    if (o.method == 5)
+        if (Outcome refused = setuserlimits(s, o)) return refused;
+    const ClassingResult r = computelimits(s);
+    if (!r.done) return Failure{EXIT_REFUSED, r.message};
+    assignclasses(s);
+    return std::nullopt;
+}
+
+bool writeinplace(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    return !file.fail();
+}
+
+// A plain file, or a link to one, is replaced whole or not at all, as Save
+// replaces it. What is not a plain file (a device such as /dev/null or
+// /dev/stdout, a pipe) is written where it stands: a command's output may go
+// there, and replacing it would put a plain file in its place.
+bool writeoutput(const std::string& path, const std::string& text, const RawWriter& writer) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return writeinplace(path, text);
+    return writefileatomic(path, text, writer);
+}
+
+Outcome deliver(const std::string& text, const Options& o, std::ostream& out,
+                const RawWriter& writer) {
+    if (o.outputgiven) {
+        if (o.output.empty()) return Failure{EXIT_UNWRITABLE, std::string(SAVE_EMPTY_PATH)};
+        if (writeoutput(o.output, text, writer)) return std::nullopt;
+        return Failure{EXIT_UNWRITABLE, o.output + ": " + std::string(SAVE_FAILED)};
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (out) return std::nullopt;
+    return Failure{EXIT_UNWRITABLE, "stdout: " + std::string(SAVE_FAILED)};
+}
+
+Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out,
+                         const RawWriter& writer) {
+    // About 60 KB; kept off the stack.
+    auto state = std::make_unique<AppState>();
+    if (Outcome failed = readdata(*state, o, in)) return failed;
+    if (Outcome refused = classify(*state, o)) return refused;
+    return deliver(render(*state, o.format), o, out, writer);
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err, const RawWriter& writer) {
+    const Parsed parsed = parseargs(args);
+    if (parsed.finished) {
+        (parsed.exitcode == EXIT_DONE ? out : err) << parsed.text;
+        return parsed.exitcode;
+    }
+    const Outcome outcome = classifyandwrite(parsed.options, in, out, writer);
+    if (!outcome) return EXIT_DONE;
+    err << PROGRAM << ": " << outcome->message << "\n";
+    return outcome->exitcode;
+}
+
+} // namespace morvik::cli

@@ -1,0 +1,422 @@
+#include "cli/run.h"
+
+#include "casename.h"
+#include "cli/options.h"
+#include "invoke.h"
+#include "output/results.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <streambuf>
+#include <sys/stat.h>
+
+namespace morvik::cli {
+namespace {
+
+const std::string USAGE = "Usage: morvik-classify [options] DATAFILE\n"
+                          "Try 'morvik-classify --help' for more information.\n";
+const std::string THREE = "Arkansas, 458\r\nMaine, 6732\r\nWisconsin, 23\r\n";
+const std::string STATES3 = testdata("import/states3.txt");
+
+std::string usageerror(const std::string& message) {
+    return "morvik-classify: " + message + "\n" + USAGE;
+}
+std::string failure(const std::string& message) {
+    return "morvik-classify: " + message + "\n";
+}
+std::string records(int n) {
+    std::string data;
+    for (int i = 1; i <= n; ++i)
+        data += "r" + std::to_string(i) + ", " + std::to_string(i) + "\r\n";
+    return data;
+}
+
+struct Invocation {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input; // standard input
+    int code;
+    std::string out;
+    std::string err;
+    friend void PrintTo(const Invocation& c, std::ostream* os) { *os << c.name; }
+};
+
+class Invocations : public testing::TestWithParam<Invocation> {};
+
+TEST_P(Invocations, ExitWithOutputAndMessage) {
+    const Invocation& c = GetParam();
+    const Ran r = invoke(c.args, c.input);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+}
+
+const Invocation DONE[] = {
+    {"stdin_titled_stdin",
+     {"-", "-k", "2", "-m", "equal", "-f", "report"},
+     THREE,
+     EXIT_DONE,
+     "stdin\nClass 1  23  3377.5 \nClass 2  3377.6  6732 \n"
+     "Wisconsin                 23  1 \nArkansas                  458  1 \n"
+     "Maine                     6732  2 \n",
+     ""},
+    {"title_from_file_name",
+     {STATES3, "-k", "1", "-f", "report"},
+     "",
+     EXIT_DONE,
+     "states3\nClass 1  23  6732 \n"
+     "Wisconsin                 23  1 \nArkansas                  458  1 \n"
+     "Maine                     6732  1 \n",
+     ""},
+    {"dash_output_is_stdout",
+     {"-", "-o", "-", "-k", "1", "-t", "", "-f", "report"},
+     "a, 1\n",
+     EXIT_DONE,
+     "\nClass 1  1  1 \na                         1  1 \n",
+     ""},
+    // Arkansas lies in both classes and takes the higher; Wisconsin in none.
+    {"user_limits_overlapping_and_short",
+     {"-", "-m", "user", "--limits", "100:500,400:7000", "-f", "report"},
+     THREE,
+     EXIT_DONE,
+     "stdin\nClass 1  100  500 \nClass 2  400  7000 \n"
+     "Wisconsin                 23  0 \nArkansas                  458  2 \n"
+     "Maine                     6732  2 \n",
+     ""},
+    {"user_limits_equal_pass",
+     {"-", "-m", "user", "-k", "1", "--limits=-1:-1", "-f", "report"},
+     "a, -1\n",
+     EXIT_DONE,
+     "stdin\nClass 1 -1 -1 \na                        -1  1 \n",
+     ""},
+};
+
+const Invocation UNREADABLE[] = {
+    {"missing_file",
+     {"/nonexistent/data.txt"},
+     "",
+     EXIT_UNREADABLE,
+     "",
+     failure("/nonexistent/data.txt: Problem accessing data.  Please fix it.")},
+    {"folder",
+     {MORVIK_TESTDATA},
+     "",
+     EXIT_UNREADABLE,
+     "",
+     failure(std::string(MORVIK_TESTDATA) + ": Problem accessing data.  Please fix it.")},
+    {"refused_file_names_the_line",
+     {testdata("import/bad_line2.txt")},
+     "",
+     EXIT_UNREADABLE,
+     "",
+     failure(testdata("import/bad_line2.txt") +
+             ": Problem reading data at line 2: there is no comma after the name.  Please "
+             "fix it.")},
+    {"refused_stdin_names_the_line",
+     {"-"},
+     "a, 1\n\nb, 2x\n",
+     EXIT_UNREADABLE,
+     "",
+     failure("stdin: Problem reading data at line 3: the value is not a number.  Please fix it.")},
+    {"empty_stdin",
+     {"-"},
+     "",
+     EXIT_UNREADABLE,
+     "",
+     failure("stdin: Problem reading data: the file holds no records.  Please fix it.")},
+    {"stdin_of_1001_records",
+     {"-"},
+     records(1001),
+     EXIT_UNREADABLE,
+     "",
+     failure("stdin: Problem reading data at line 1001: the file holds more than 1000 records.  "
+             "Please fix it.")},
+};
+
+const Invocation USAGE_ERRORS[] = {
+    {"no_datafile", {}, "", EXIT_USAGE, "", usageerror("DATAFILE is required")},
+    {"two_datafiles",
+     {"a.txt", "b.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("The following argument was not expected: b.txt")},
+    {"unknown_option",
+     {"--colour", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("The following argument was not expected: --colour")},
+    {"classes_zero",
+     {"-k", "0", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--classes: Value 0 not in range 1 to 15")},
+    {"classes_16",
+     {"--classes", "16", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--classes: Value 16 not in range 1 to 15")},
+    {"classes_missing",
+     {"a.txt", "-k"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--classes: 1 required INT:INT in [1 - 15] missing")},
+    {"unknown_method",
+     {"-m", "jenks", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--method: jenks not in {equal,quantiles,stdev,minvar,user}")},
+    {"unknown_format",
+     {"-f", "xml", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--format: xml not in {results,json,report,listing}")},
+    {"limits_without_user",
+     {"--limits", "0:1", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--limits belongs to --method user")},
+    {"user_without_limits",
+     {"-m", "user", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--method user needs --limits")},
+    {"limits_count_differs",
+     {"-m", "user", "-k", "3", "--limits", "0:1,2:3", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--limits gives 2 classes but --classes is 3")},
+    {"limits_not_pairs",
+     {"-m", "user", "--limits", "0:1,2-3", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--limits: \"2-3\" is not a low:high pair")},
+    {"limits_sixteen",
+     {"-m", "user", "--limits", "1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1",
+      "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--limits: at most 15 classes")},
+    {"compare_not_yet",
+     {"--compare", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--compare: the comparison of methods is not available in this version")},
+    {"map_not_yet",
+     {"--map", "states.shp", "--svg", "m.svg", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--map: map export is not available in this version")},
+    {"palette_not_yet",
+     {"--palette", "", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--palette: map export is not available in this version")},
+    // A usage error is found before the data file is read.
+    {"usage_before_reading",
+     {"/nonexistent/data.txt", "-k", "99"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--classes: Value 99 not in range 1 to 15")},
+};
+
+const Invocation REFUSED[] = {
+    {"quantiles_fewer_observations",
+     {"-", "-k", "4", "-m", "quantiles"},
+     THREE,
+     EXIT_REFUSED,
+     "",
+     failure("There are fewer observations than classes.  Choose fewer classes.")},
+    {"minvar_fewer_observations",
+     {"-", "-k", "4"},
+     THREE,
+     EXIT_REFUSED,
+     "",
+     failure("There are fewer observations than classes.  Choose fewer classes.")},
+    {"user_high_below_low_names_the_class",
+     {"-", "-m", "user", "--limits", "0:100,7000:500,1:1"},
+     THREE,
+     EXIT_REFUSED,
+     "",
+     failure("class 2: The upper class limit must be larger than the lower class limit.  Choose "
+             "again.")},
+    {"user_first_reversed_class",
+     {"-", "-m", "user", "--limits", "5:1,7:2"},
+     THREE,
+     EXIT_REFUSED,
+     "",
+     failure("class 1: The upper class limit must be larger than the lower class limit.  Choose "
+             "again.")},
+};
+
+const Invocation UNWRITABLE[] = {
+    {"output_in_missing_folder",
+     {"-", "-k", "2", "-o", "/nonexistent/out.csv"},
+     THREE,
+     EXIT_UNWRITABLE,
+     "",
+     failure("/nonexistent/out.csv: Problem saving data.  Please fix it.")},
+    {"output_empty_path",
+     {"-", "-k", "2", "-o", ""},
+     THREE,
+     EXIT_UNWRITABLE,
+     "",
+     failure("Please enter the correct file path and name.")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Done, Invocations, testing::ValuesIn(DONE), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Unreadable, Invocations, testing::ValuesIn(UNREADABLE), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Usage, Invocations, testing::ValuesIn(USAGE_ERRORS), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Refused, Invocations, testing::ValuesIn(REFUSED), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Unwritable, Invocations, testing::ValuesIn(UNWRITABLE), CaseName{});
+
+TEST(Run, HelpAndVersionGoToStandardOutput) {
+    const Ran help = invoke({"--help"});
+    EXPECT_EQ(help.code, EXIT_DONE);
+    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--classes", "--method", "--limits", "--title", "--format",
+                               "--output", "--compare", "--map", "--key", "--palette"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const Ran version = invoke({"--version"});
+    EXPECT_EQ(version.code, EXIT_DONE);
+    EXPECT_EQ(version.out.rfind("morvik-classify ", 0), 0u) << version.out;
+}
+
+TEST(Run, ManPageNamesEveryOptionOfTheHelp) {
+    std::ifstream file(MORVIK_MANPAGE);
+    const std::string page{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(page.empty());
+    const std::string help = invoke({"--help"}).out;
+    int options = 0;
+    for (auto at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        const auto end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz", at + 2);
+        const std::string option = help.substr(at + 2, end - at - 2);
+        EXPECT_NE(page.find("\\-\\-" + option), std::string::npos) << "--" << option;
+        ++options;
+    }
+    EXPECT_GT(options, 0);
+}
+
+// A stream whose every write fails, as a full disk or a closed pipe does.
+struct FailingBuffer : std::streambuf {
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(Run, FailingStandardOutputExits4) {
+    std::istringstream in(THREE);
+    FailingBuffer buffer;
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    EXPECT_EQ(run({"-", "-k", "2", "-f", "json"}, in, out, err), EXIT_UNWRITABLE);
+    EXPECT_EQ(err.str(), failure("stdout: Problem saving data.  Please fix it."));
+}
+
+class OutputFile : public TempFolder {
+  protected:
+    std::string earlier(const std::string& name) {
+        const auto p = dir / name;
+        std::ofstream(p, std::ios::binary) << "earlier\r\n";
+        return p;
+    }
+};
+
+TEST_F(OutputFile, WritesTheWholeFileAndNothingToStandardOutput) {
+    const std::string target = earlier("out.json");
+    const Ran r = invoke({"-", "-k", "2", "-f", "json", "-o", target}, THREE);
+    EXPECT_EQ(r.code, EXIT_DONE) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(slurp(target), invoke({"-", "-k", "2", "-f", "json"}, THREE).out);
+}
+
+TEST_F(OutputFile, FailingWriteLeavesTheEarlierFileIntact) {
+    const std::string target = earlier("out.csv");
+    int calls = 0;
+    // Writes a few bytes, then fails as a full disk does.
+    const RawWriter halfway = [&calls](int fd, const char* data, std::size_t) -> long {
+        if (calls++ > 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return static_cast<long>(::write(fd, data, 10));
+    };
+    const Ran r = invoke({"-", "-k", "2", "-o", target}, THREE, halfway);
+    EXPECT_EQ(r.code, EXIT_UNWRITABLE);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, failure(target + ": Problem saving data.  Please fix it."));
+    EXPECT_GE(calls, 2);
+    EXPECT_EQ(slurp(target), "earlier\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.csv"});
+}
+
+TEST_F(OutputFile, WhatIsNotAPlainFileIsWrittenWhereItStands) {
+    namespace fs = std::filesystem;
+    const std::string target = earlier("target.csv");
+    fs::create_symlink(target, dir / "link.csv");
+    fs::create_symlink("/dev/null", dir / "null");
+    const std::string expected = invoke({"-", "-k", "2"}, THREE).out;
+    for (const char* name : {"link.csv", "null"}) {
+        const Ran r = invoke({"-", "-k", "2", "-o", (dir / name).string()}, THREE);
+        EXPECT_EQ(r.code, EXIT_DONE) << name << ": " << r.err;
+        EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+    }
+    EXPECT_EQ(slurp(target), expected);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(OutputFile, FolderIsRefused) {
+    const Ran r = invoke({"-", "-k", "2", "-o", dir.string()}, THREE);
+    EXPECT_EQ(r.code, EXIT_UNWRITABLE);
+    EXPECT_EQ(r.err, failure(dir.string() + ": Problem saving data.  Please fix it."));
+    EXPECT_TRUE(entries().empty());
+}
+
+// Root may replace any file; as the user nobody the file's mode binds.
+struct Unprivileged {
+    static constexpr uid_t NOBODY = 65534;
+    Unprivileged() : root(::geteuid() == 0) {
+        if (root) {
+            EXPECT_EQ(::seteuid(NOBODY), 0);
+        }
+    }
+    ~Unprivileged() {
+        if (root) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    bool root;
+};
+
+TEST_F(OutputFile, ReadOnlyFileIsRefusedNotReplaced) {
+    const std::string target = earlier("locked.csv");
+    ::chmod(target.c_str(), 0444);
+    // The folder stays open to everyone, so only the file's own mode refuses.
+    ::chmod(dir.c_str(), 0777);
+    Ran r;
+    {
+        const Unprivileged nobody;
+        r = invoke({"-", "-k", "2", "-o", target}, THREE);
+    }
+    EXPECT_EQ(r.code, EXIT_UNWRITABLE);
+    EXPECT_EQ(r.err, failure(target + ": Problem saving data.  Please fix it."));
+    EXPECT_EQ(slurp(target), "earlier\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"locked.csv"});
+}
+
+} // namespace
+} // namespace morvik::cli
