@@ -214,6 +214,5 @@ TEST(Import, ThousandRecordsWithThousandCharacterNames) {
     EXPECT_EQ(s.obsvalue[MAXOBS], MAXOBS);
 }
 
-
 } // namespace
 } // namespace morvik
