@@ -11,7 +11,7 @@ namespace morvik {
 namespace {
 
 SaveOutcome failed(SaveStatus status, std::string_view message) {
-    return {status, std::string(message), "ERROR", 5};
+    return {status, std::string(message)};
 }
 
 // The rename would replace a read-only file whose contents could not be

@@ -64,10 +64,7 @@ classer::classer(AppState& s, windows& nav) : state_(s), nav_(nav) {
     methods_->setEnabled(false);
     ok_->setEnabled(false);
     // A window created afresh forgets the limits typed before.
-    for (int i = 1; i <= state_.nclasses; ++i) {
-        state_.classlow[i] = 0;
-        state_.classhigh[i] = 0;
-    }
+    clearlimits(state_);
 }
 
 void classer::open() {
@@ -105,15 +102,15 @@ void classer::methodpick(int p) {
     method_->setText(methods_->item(p)->text());
     state_.method = static_cast<std::int16_t>(p + 1);
     state_.methodname = method_->text().toStdString();
-    if (state_.method == 5) nav_.get<user>().showuserlimits();
+    if (methodof(state_) == Method::UserDefined) nav_.get<user>().showuserlimits();
     if (state_.method > 0 && state_.nclasses > 0) ok_->setEnabled(true);
 }
 
 void classer::ok() {
-    if (state_.method == 5) {
+    if (methodof(state_) == Method::UserDefined) {
         if (user* limits = nav_.existing<user>()) limits->hide();
     }
-    const bool slow = state_.method == 4;
+    const bool slow = methodof(state_) == Method::MinimumVariance;
     if (slow) platform::setallpointers(pointer::hourglass);
     const ClassingResult result = computelimits(state_);
     if (slow) platform::setallpointers(pointer::normal);

@@ -97,8 +97,8 @@ void grapher::open() {
 }
 
 void grapher::begin() {
-    const GraphGeometry plot =
-        graphgeometry(state_, segmentof(*surface_, "Line1"), segmentof(*surface_, "Line2"));
+    const GraphGeometry plot = graphgeometry(state_, segmentof(*surface_, "Line1"),
+                                             segmentof(*surface_, "Line2"), state_.fromresults);
     for (const Point& dot : plot.dots)
         surface_->circle({dot.x, dot.y}, DOTRADIUS, DARKRED);
     for (const Segment& brk : plot.breaks)

@@ -87,8 +87,8 @@ void saver::fileclick(const QString& name) {
 void saver::save() {
     const SaveOutcome outcome = saveresults(state_, QFile::encodeName(path_->text()).toStdString());
     if (outcome.status != SaveStatus::Saved) {
-        nav_.services().msgbox(QString::fromStdString(outcome.message),
-                               QString::fromStdString(outcome.title), outcome.style);
+        nav_.services().msgbox(QString::fromStdString(outcome.message), QStringLiteral("ERROR"),
+                               BOX_RETRYCANCEL);
         return;
     }
     hide();

@@ -63,11 +63,9 @@ void user::refill() {
     count_->setText(qtext(strform(static_cast<int>(state_.nclasses))));
     low_->clear();
     high_->clear();
-    for (int i = 1; i <= state_.nclasses; ++i) {
+    for (int i = 1; i <= state_.nclasses; ++i)
         classes_->addItem(qtext(strform(i)));
-        state_.classlow[i] = 0;
-        state_.classhigh[i] = 0;
-    }
+    clearlimits(state_);
 }
 
 int user::row() const {
@@ -92,12 +90,9 @@ void user::store(QLineEdit* box, std::vector<double>& limits) {
 }
 
 void user::ok() {
-    for (int i = 1; i <= state_.nclasses; ++i) {
-        if (state_.classhigh[i] < state_.classlow[i]) {
-            nav_.services().msgbox(QString::fromLatin1(LIMITS_REVERSED), QStringLiteral("Error!"),
-                                   BOX_OK);
-            return;
-        }
+    if (const ClassingResult check = checkuserlimits(state_); !check.done) {
+        nav_.services().msgbox(qtext(check.message), QStringLiteral("Error!"), BOX_OK);
+        return;
     }
     classes_->clear();
     hide();

@@ -42,7 +42,4 @@ class user : public QWidget {
     QLineEdit* high_ = nullptr;
 };
 
-inline constexpr const char* LIMITS_REVERSED =
-    "The upper class limit must be larger than the lower class limit.  Choose again.";
-
 } // namespace morvik::ui

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,69 @@ TEST(ComputeLimits, UserDefinedKeepsTheTypedLimits) {
     computelimits(s);
     EXPECT_EQ(s.classlow, (std::vector<double>{0, 1, 0}));
     EXPECT_EQ(s.classhigh, (std::vector<double>{0, 4.5, 0}));
+}
+
+TEST(Method, CodesFollowTheListedNames) {
+    const std::pair<Method, std::string_view> named[] = {
+        {Method::EqualInterval, "Equal Interval"},
+        {Method::Quantiles, "Quantiles"},
+        {Method::StandardDeviation, "Standard Deviation"},
+        {Method::MinimumVariance, "Minimum Variance"},
+        {Method::UserDefined, "User-Defined"}};
+    for (const auto& [method, name] : named) {
+        AppState s;
+        s.method = static_cast<std::int16_t>(method);
+        EXPECT_EQ(METHODNAMES[static_cast<std::size_t>(s.method - 1)], name);
+        EXPECT_EQ(methodof(s), method);
+    }
+    EXPECT_EQ(methodof(AppState{}), Method::None);
+}
+
+// The limits window's test of the typed limits, class by class.
+struct UserLimitsCase {
+    const char* name;
+    Limits limits; // classes 1..k as typed
+    bool accepted;
+    friend void PrintTo(const UserLimitsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UserLimitsTest : public testing::TestWithParam<UserLimitsCase> {};
+
+TEST_P(UserLimitsTest, RefusesAnUpperLimitBelowItsLowerOne) {
+    const UserLimitsCase& c = GetParam();
+    AppState s = classedstate({1, 5, 9}, static_cast<int>(c.limits.size()), 5);
+    for (std::size_t i = 0; i < c.limits.size(); ++i) {
+        s.classlow[i + 1] = c.limits[i].first;
+        s.classhigh[i + 1] = c.limits[i].second;
+    }
+    const ClassingResult r = checkuserlimits(s);
+    EXPECT_EQ(r.done, c.accepted);
+    EXPECT_EQ(r.message, c.accepted ? "" : LIMITS_REVERSED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, UserLimitsTest,
+    testing::Values(UserLimitsCase{"InOrder", {{-20, 100}, {100.5, 5000}}, true},
+                    UserLimitsCase{"AllZero", {{0, 0}, {0, 0}, {0, 0}}, true},
+                    UserLimitsCase{"EqualLimits", {{5, 5}}, true},
+                    UserLimitsCase{"OverlapAndGapsPass", {{0, 10}, {5, 6}, {50, 60}}, true},
+                    UserLimitsCase{"LastReversed", {{0, 10}, {20, 30}, {50, 40}}, false},
+                    UserLimitsCase{"SeveralReversed", {{-10.5, -12}, {50, 0}}, false},
+                    UserLimitsCase{"NoClassTable", {}, true}),
+    CaseName{});
+
+TEST(ClearLimits, ZeroesTheLimitsAndKeepsTheCounts) {
+    AppState s = classedstate({1, 5, 9}, 2, 5);
+    s.classlow = {3, 1, 2};
+    s.classhigh = {3, 4.5, 9};
+    s.classcount = {0, 7, 8};
+    clearlimits(s);
+    EXPECT_EQ(s.classlow, (std::vector<double>{3, 0, 0}));
+    EXPECT_EQ(s.classhigh, (std::vector<double>{3, 0, 0}));
+    EXPECT_EQ(s.classcount, (std::vector<std::int16_t>{0, 7, 8}));
+    AppState empty;
+    clearlimits(empty); // no class table yet: nothing to clear
+    EXPECT_TRUE(empty.classlow.empty());
 }
 
 struct AssignCase {

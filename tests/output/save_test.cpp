@@ -123,8 +123,6 @@ TEST_F(SaveTest, EmptyPathAsksForOne) {
     const SaveOutcome o = saveresults(sampleclassing(), "");
     EXPECT_EQ(o.status, SaveStatus::EmptyPath);
     EXPECT_EQ(o.message, "Please enter the correct file path and name.");
-    EXPECT_EQ(o.title, "ERROR");
-    EXPECT_EQ(o.style, 5);
 }
 
 struct FailCase {
@@ -156,8 +154,6 @@ TEST_P(SaveFailure, ReportsAndLeavesEverythingAsItWas) {
         saveresults(sampleclassing(), target, c.diskfull ? diskfull : RawWriter{});
     EXPECT_EQ(o.status, SaveStatus::CannotSave);
     EXPECT_EQ(o.message, "Problem saving data.  Please fix it.");
-    EXPECT_EQ(o.title, "ERROR");
-    EXPECT_EQ(o.style, 5);
     EXPECT_EQ(snapshot(), before);
     if (c.diskfull) {
         EXPECT_EQ(calls, 2);

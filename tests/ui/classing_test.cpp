@@ -294,7 +294,7 @@ class classingtest : public QObject {
 
         click(win, "ok");
         QCOMPARE(sh.boxes.size(), std::size_t{1});
-        QCOMPARE(sh.boxes[0].text, QString::fromLatin1(LIMITS_REVERSED));
+        QCOMPARE(sh.boxes[0].text, qtext(LIMITS_REVERSED));
         QCOMPARE(sh.boxes[0].title, QStringLiteral("Error!"));
         QCOMPARE(sh.boxes[0].style, BOX_OK);
         QVERIFY(win.isVisible());

@@ -9,6 +9,7 @@
 #include "ui/importer.h"
 #include "ui/paths.h"
 #include "ui/saver.h"
+#include "ui/widgets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,29 +142,32 @@ class filewindowstest : public QObject {
     }
 
     void save_data() {
-        QTest::addColumn<bool>("intofolder");
-        QTest::newRow("saved") << true;
-        QTest::newRow("folder missing") << false;
+        QTest::addColumn<QString>("file");    // in a fresh folder; empty: no path at all
+        QTest::addColumn<QString>("message"); // empty: saved without a box
+        QTest::newRow("saved") << "two.csv" << QString();
+        QTest::newRow("folder missing") << "gone/two.csv" << qtext(SAVE_FAILED);
+        QTest::newRow("no path") << "" << qtext(SAVE_EMPTY_PATH);
     }
     void save() {
-        QFETCH(bool, intofolder);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        const bool saved = message.isEmpty();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         shell sh;
         loadrecords(*sh.state, {{"Maine", 6732}, {"Wisconsin", 23}}, "Two states");
         newclasstable(*sh.state, 1);
         saver& win = opened<saver>(sh);
-        const QString target = intofolder ? dir.filePath(QStringLiteral("two.csv"))
-                                          : dir.filePath(QStringLiteral("gone/two.csv"));
+        const QString target = file.isEmpty() ? QString() : dir.filePath(file);
         child<QLineEdit>(win, "Text1")->setText(target);
         QTest::mouseClick(child<QPushButton>(win, "ok"), Qt::LeftButton);
-        QCOMPARE(QFileInfo::exists(target), intofolder);
-        QCOMPARE(win.isVisible(), !intofolder);
-        if (intofolder) {
+        QCOMPARE(QFileInfo::exists(target), saved);
+        QCOMPARE(win.isVisible(), !saved);
+        if (saved) {
             QVERIFY(sh.boxes.empty());
         } else {
             QCOMPARE(sh.boxes.size(), std::size_t(1));
-            QCOMPARE(sh.boxes[0].text, QString::fromUtf8(SAVE_FAILED.data()));
+            QCOMPARE(sh.boxes[0].text, message);
             QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
             QCOMPARE(sh.boxes[0].style, BOX_RETRYCANCEL);
         }

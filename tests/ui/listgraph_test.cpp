@@ -73,7 +73,7 @@ void checklisting(listdata& win, const AppState& s) {
 // The shapes Begin must draw for the given axes: dots, then break lines.
 std::vector<shape> expectedshapes(const AppState& s, const Segment& vertical,
                                   const Segment& horizontal) {
-    const GraphGeometry g = graphgeometry(s, vertical, horizontal);
+    const GraphGeometry g = graphgeometry(s, vertical, horizontal, s.fromresults);
     std::vector<shape> shapes;
     for (const Point& p : g.dots)
         shapes.push_back({shape::kind::circle, {p.x, p.y}, {p.x, p.y}, DOTRADIUS, DARKRED, RED});
@@ -267,7 +267,7 @@ class listgraphtest : public QObject {
         grapher& win = sh.nav.get<grapher>();
         pressbegin(win);
         drawingsurface& surface = surfaceof(win);
-        const Point top = graphgeometry(*sh.state, VERTICAL, HORIZONTAL).dots.back();
+        const Point top = graphgeometry(*sh.state, VERTICAL, HORIZONTAL, false).dots.back();
         for (const QSize size : {QSize(1200, 900), QSize(700, 500)}) {
             win.showNormal();
             win.resize(size);
