@@ -6,6 +6,11 @@ target_compile_options(morvik_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshad
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(morvik_warnings INTERFACE -Wno-restrict)
 endif()
+# Clang's -Wconversion also takes in -Wsign-conversion, which flags every int
+# row index into a table; GCC's does not, and the rows are 1-based ints on purpose.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(morvik_warnings INTERFACE -Wno-sign-conversion)
+endif()
 if(MORVIK_WERROR)
   target_compile_options(morvik_warnings INTERFACE -Werror)
 endif()
