@@ -64,7 +64,6 @@ struct StepCase {
     int count;
     int n;
     int x;
-    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SinglePrecision : public testing::TestWithParam<StepCase> {};
@@ -93,7 +92,6 @@ struct FlatCase {
     std::string name;
     std::vector<Record> records;
     std::vector<Point> dots;
-    friend void PrintTo(const FlatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FlatGraph : public testing::TestWithParam<FlatCase> {};
