@@ -1,14 +1,12 @@
-#include "ui/user.h"
+#include "ui/limitswindow.h"
 
 #include "classing/classing.h"
 #include "state/numforms.h"
-#include "ui/classer.h"
-#include "ui/platform.h"
-#include "ui/reporter.h"
+#include "ui/desktop.h"
 #include "ui/widgets.h"
-#include "ui/windows.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,49 +14,62 @@
 
 namespace morvik::ui {
 
-user::user(AppState& s, windows& nav) : state_(s), nav_(nav) {
-    setObjectName(QStringLiteral("user"));
-    setWindowTitle(QStringLiteral("Enter Classes"));
+LimitsWindow::LimitsWindow(AppState& s, Desktop& desktop) : state_(s), desktop_(desktop) {
+    build();
+    place();
+    wire();
+}
 
-    count_ = named(new QLabel(this), "Label2");
-    classes_ = named(new QListWidget(this), "List1");
-    low_ = named(new QLineEdit(QStringLiteral("0"), this), "Text1");
-    high_ = named(new QLineEdit(QStringLiteral("0"), this), "Text2");
+void LimitsWindow::build() {
+    named(this, NAME);
+    setWindowTitle(QStringLiteral("Enter Classes"));
+    heads_[0] = makelabel(this, COUNTHEAD, QStringLiteral("Number of Classes:"));
+    heads_[1] = makelabel(this, CLASSESHEAD, QStringLiteral("Classes"));
+    heads_[2] = makelabel(this, LOWHEAD, QStringLiteral("Lower Limit"));
+    heads_[3] = makelabel(this, HIGHHEAD, QStringLiteral("Upper Limit"));
+    count_ = makelabel(this, COUNT);
+    classes_ = named(new QListWidget(this), CLASSES);
+    low_ = named(new QLineEdit(QStringLiteral("0"), this), LOW);
+    high_ = named(new QLineEdit(QStringLiteral("0"), this), HIGH);
     low_->setEnabled(false);
     high_->setEnabled(false);
-    auto* okbutton = named(new QPushButton(QStringLiteral("OK"), this), "ok");
-    auto* cancelbutton = named(new QPushButton(QStringLiteral("Cancel"), this), "cancel");
+    ok_ = makebutton(this, OK, QStringLiteral("OK"));
+    cancel_ = makebutton(this, CANCEL, QStringLiteral("Cancel"));
+}
 
+void LimitsWindow::place() {
     auto* grid = new QGridLayout(this);
-    grid->addWidget(named(new QLabel(QStringLiteral("Number of Classes:"), this), "Label1"), 0, 0);
+    grid->addWidget(heads_[0], 0, 0);
     grid->addWidget(count_, 0, 1);
-    grid->addWidget(named(new QLabel(QStringLiteral("Classes"), this), "Label3"), 1, 0);
+    grid->addWidget(heads_[1], 1, 0);
     grid->addWidget(classes_, 2, 0, 5, 1);
-    grid->addWidget(named(new QLabel(QStringLiteral("Lower Limit"), this), "Label4"), 1, 1);
+    grid->addWidget(heads_[2], 1, 1);
     grid->addWidget(low_, 2, 1);
-    grid->addWidget(named(new QLabel(QStringLiteral("Upper Limit"), this), "Label5"), 3, 1);
+    grid->addWidget(heads_[3], 3, 1);
     grid->addWidget(high_, 4, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(okbutton);
-    buttons->addWidget(cancelbutton);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
     grid->addLayout(buttons, 6, 1);
     grid->setRowStretch(5, 1);
     resize(380, 320);
     placeat(*this, 0.78, 0.3);
+}
 
+void LimitsWindow::wire() {
     onpick(*classes_, [this](int p) { classpick(p); });
     connect(low_, &QLineEdit::textChanged, this, [this] { store(low_, state_.classlow); });
     connect(high_, &QLineEdit::textChanged, this, [this] { store(high_, state_.classhigh); });
-    connect(okbutton, &QPushButton::clicked, this, &user::ok);
-    connect(cancelbutton, &QPushButton::clicked, this, &user::cancel);
+    connect(ok_, &QPushButton::clicked, this, &LimitsWindow::ok);
+    connect(cancel_, &QPushButton::clicked, this, &LimitsWindow::cancel);
 }
 
-void user::showuserlimits() {
-    windows::present(*this);
+void LimitsWindow::showuserlimits() {
+    present(*this);
     refill();
 }
 
-void user::refill() {
+void LimitsWindow::refill() {
     classes_->clear();
     count_->setText(qtext(strform(static_cast<int>(state_.nclasses))));
     low_->clear();
@@ -68,12 +79,12 @@ void user::refill() {
     clearlimits(state_);
 }
 
-int user::row() const {
+int LimitsWindow::row() const {
     const auto selected = classes_->selectedItems();
     return selected.isEmpty() ? 0 : classes_->row(selected.front()) + 1;
 }
 
-void user::classpick(int p) {
+void LimitsWindow::classpick(int p) {
     const int r = p + 1;
     if (r > state_.nclasses) return;
     low_->setText(qtext(strform(state_.classlow[r])));
@@ -82,26 +93,25 @@ void user::classpick(int p) {
     high_->setEnabled(true);
 }
 
-void user::store(QLineEdit* box, std::vector<double>& limits) {
+void LimitsWindow::store(QLineEdit* box, std::vector<double>& limits) {
     const auto r = static_cast<std::size_t>(row());
     // Row 0 exists once a number of classes was chosen; nothing lies beyond
     // nclasses.
     if (r < limits.size()) limits[r] = valparse(box->text().toStdString());
 }
 
-void user::ok() {
+void LimitsWindow::ok() {
     if (const ClassingResult check = checkuserlimits(state_); !check.done) {
-        nav_.services().msgbox(qtext(check.message), QStringLiteral("Error!"), BOX_OK);
+        desktop_.msgbox(qtext(check.message), QStringLiteral("Error!"), BOX_OK);
         return;
     }
     classes_->clear();
     hide();
     assignclasses(state_);
-    if (classer* window = nav_.existing<classer>()) window->hide();
-    nav_.get<reporter>().showresults();
+    emit classed();
 }
 
-void user::cancel() {
+void LimitsWindow::cancel() {
     classes_->clear();
     hide();
 }
