@@ -41,14 +41,17 @@ void classeverything(AppState& s) {
         for (int k = 1; k <= MAXCLASSES; ++k) {
             newclasstable(s, k);
             s.method = static_cast<std::int16_t>(method);
+            const Method m = methodof(s);
+            const bool bypositions = m == Method::Quantiles || m == Method::MinimumVariance;
             const ClassingResult r = computelimits(s);
-            check(r.done == !((method == 2 || method == 4) && s.nobs < k));
+            check(r.done == !(bypositions && s.nobs < k));
             if (!r.done) continue;
             assignclasses(s);
             for (int i = 1; i <= s.nobs; ++i) {
                 check(s.obsclass[i] >= 0 && s.obsclass[i] <= k);
                 // Position ranges cover every observation.
-                if (method == 2 || (method == 4 && !huge)) check(s.obsclass[i] >= 1);
+                if (m == Method::Quantiles || (m == Method::MinimumVariance && !huge))
+                    check(s.obsclass[i] >= 1);
             }
             const std::string file = resultsfile(s);
             check(countlines(file) == static_cast<std::size_t>(7 + k + s.nobs));

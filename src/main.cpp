@@ -1,8 +1,8 @@
 // MORVIK: the program starts its main window and runs until Quit.
 
 #include "state/appstate.h"
-#include "ui/platform.h"
-#include "ui/windows.h"
+#include "ui/desktop.h"
+#include "ui/navigator.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
 
     // Large (about 60 KB); kept off the stack.
     auto state = std::make_unique<morvik::AppState>();
-    morvik::ui::windows nav(*state, morvik::ui::programdatafolder());
-    nav.start();
+    morvik::ui::Navigator nav(*state, morvik::ui::programdatafolder());
+    nav.showmain();
     return QApplication::exec();
 }

@@ -4,8 +4,13 @@
 // Usage: morvik_screenshots DATAFILE OUTFOLDER
 
 #include "state/appstate.h"
-#include "ui/platform.h"
-#include "ui/windows.h"
+#include "ui/classingwindow.h"
+#include "ui/desktop.h"
+#include "ui/graphwindow.h"
+#include "ui/importwindow.h"
+#include "ui/mainwindow.h"
+#include "ui/navigator.h"
+#include "ui/resultswindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,29 +75,30 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     auto state = std::make_unique<morvik::AppState>();
-    windows nav(*state, programdatafolder());
+    Navigator nav(*state, programdatafolder());
     // The boxes along the road ("Data successfully imported." and the
     // format warning) would cover the windows; they are answered unseen.
-    nav.services().setanswerer([](const shownbox&) {});
-    nav.start();
+    nav.desktop().setanswerer([](const ShownBox&) {});
+    nav.showmain();
     shoot(out + QStringLiteral("/main.png"));
 
-    find<QAction>("intro", "import").trigger();
+    find<QAction>(MainWindow::NAME, MainWindow::IMPORT).trigger();
     settle();
-    find<QLabel>("importer", "Label1").setText(data);
-    find<QLineEdit>("importer", "Text1").setText(QStringLiteral("US states, population 2020"));
-    find<QPushButton>("importer", "start").click();
+    find<QLabel>(ImportWindow::NAME, ImportWindow::PATH).setText(data);
+    find<QLineEdit>(ImportWindow::NAME, ImportWindow::TITLE)
+        .setText(QStringLiteral("US states, population 2020"));
+    find<QPushButton>(ImportWindow::NAME, ImportWindow::START).click();
 
-    find<QAction>("intro", "class").trigger();
+    find<QAction>(MainWindow::NAME, MainWindow::CLASS).trigger();
     settle();
-    pick("classer", "List1", QStringLiteral(" 5"));
-    pick("classer", "List2", QStringLiteral("Minimum Variance"));
-    find<QPushButton>("classer", "ok").click();
+    pick(ClassingWindow::NAME, ClassingWindow::NUMBERS, QStringLiteral(" 5"));
+    pick(ClassingWindow::NAME, ClassingWindow::METHODS, QStringLiteral("Minimum Variance"));
+    find<QPushButton>(ClassingWindow::NAME, ClassingWindow::OK).click();
     shoot(out + QStringLiteral("/results.png"));
 
-    find<QPushButton>("reporter", "graph").click();
+    find<QPushButton>(ResultsWindow::NAME, ResultsWindow::GRAPH).click();
     settle();
-    find<QPushButton>("grapher", "begin").click();
+    find<QPushButton>(GraphWindow::NAME, GraphWindow::BEGIN).click();
     shoot(out + QStringLiteral("/graph.png"));
     return 0;
 }

@@ -54,20 +54,29 @@ void assignclasses(AppState& s);
 // The results window's OK: every observation of rows 1..nobs without a class.
 void clearclasses(AppState& s);
 
+// Both limits of classes 1..nclasses back to 0: a fresh classing window and
+// the limits window start from no typed limits.
+void clearlimits(AppState& s);
+
 inline constexpr std::string_view FEWER_OBS_THAN_CLASSES =
     "There are fewer observations than classes.  Choose fewer classes.";
+inline constexpr std::string_view LIMITS_REVERSED =
+    "The upper class limit must be larger than the lower class limit.  Choose again.";
 
 struct ClassingResult {
     bool done = true;    // false: refused, and nothing in the state changed
-    std::string message; // when refused, the text to show in a box titled "ERROR"
+    std::string message; // when refused, the text for the user; the window titles its box
 };
 
-// The classing window's OK: sets the limits of classes 1..nclasses by method
-// (1 equal interval, 2 quantiles, 3 standard deviation, 4 minimum variance;
-// 5, or anything else, keeps the limits as they stand). Quantiles and minimum
-// variance are refused when nobs < nclasses. Without a class table
-// (nclasses < 1) nothing is done. Does not assign classes: the caller runs
-// assignclasses after a success.
+// The classing window's OK: sets the limits of classes 1..nclasses by the
+// method (UserDefined, or no method, keeps the limits as they stand).
+// Quantiles and MinimumVariance are refused when nobs < nclasses. Without a
+// class table (nclasses < 1) nothing is done. Does not assign classes: the
+// caller runs assignclasses after a success.
 ClassingResult computelimits(AppState& s);
+
+// The limits window's OK: refused when any class 1..nclasses has its upper
+// limit below its lower one. Equal limits pass.
+ClassingResult checkuserlimits(const AppState& s);
 
 } // namespace morvik

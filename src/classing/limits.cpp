@@ -76,25 +76,41 @@ void clearclasses(AppState& s) {
         s.obsclass[i] = 0;
 }
 
+void clearlimits(AppState& s) {
+    for (int i = 1; i <= s.nclasses; ++i) {
+        s.classlow[i] = 0;
+        s.classhigh[i] = 0;
+    }
+}
+
 ClassingResult computelimits(AppState& s) {
     if (s.nclasses < 1) return {};
-    const bool bypositions = s.method == 2 || s.method == 4;
+    const Method m = methodof(s);
+    const bool bypositions = m == Method::Quantiles || m == Method::MinimumVariance;
     if (bypositions && s.nobs < s.nclasses) return {false, std::string(FEWER_OBS_THAN_CLASSES)};
-    switch (s.method) {
-    case 1:
+    switch (m) {
+    case Method::EqualInterval:
         equallimits(s);
         break;
-    case 2:
+    case Method::Quantiles:
         quantilelimits(s);
         break;
-    case 3:
+    case Method::StandardDeviation:
         stdevlimits(s);
         break;
-    case 4:
+    case Method::MinimumVariance:
         minvarlimits(s);
         break;
-    default:
-        break; // user-defined: the limits as typed
+    case Method::UserDefined:
+    case Method::None:
+        break; // the limits as typed
+    }
+    return {};
+}
+
+ClassingResult checkuserlimits(const AppState& s) {
+    for (int i = 1; i <= s.nclasses; ++i) {
+        if (s.classhigh[i] < s.classlow[i]) return {false, std::string(LIMITS_REVERSED)};
     }
     return {};
 }

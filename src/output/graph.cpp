@@ -29,7 +29,8 @@ int heightof(double value, const AppState& s, double scale, int base) {
 
 } // namespace
 
-GraphGeometry graphgeometry(const AppState& s, const Segment& vertical, const Segment& horizontal) {
+GraphGeometry graphgeometry(const AppState& s, const Segment& vertical, const Segment& horizontal,
+                            bool withbreaks) {
     GraphGeometry g;
     if (s.nobs <= 0) return g;
     const float step =
@@ -42,7 +43,7 @@ GraphGeometry graphgeometry(const AppState& s, const Segment& vertical, const Se
         const float x = stored(static_cast<float>(horizontal.x1) + std::floor(along));
         g.dots.push_back({static_cast<int>(x), heightof(s.obsvalue[n], s, scale, base)});
     }
-    if (s.fromresults) {
+    if (withbreaks) {
         for (int n = 1; n <= s.nclasses - 1; ++n) {
             const int y = heightof(s.classhigh[n], s, scale, base);
             g.breaks.push_back({horizontal.x1, y, horizontal.x2, y});

@@ -27,10 +27,11 @@ struct GraphGeometry {
 };
 
 // The plot that Begin draws between the vertical axis (Line1) and the
-// horizontal axis (Line2). Breaks only when fromresults is set. All values
-// equal puts every dot and break on the horizontal axis; no observations
-// draw nothing.
-GraphGeometry graphgeometry(const AppState& s, const Segment& vertical, const Segment& horizontal);
+// horizontal axis (Line2), with the class breaks when withbreaks is set. All
+// values equal puts every dot and break on the horizontal axis; no
+// observations draw nothing.
+GraphGeometry graphgeometry(const AppState& s, const Segment& vertical, const Segment& horizontal,
+                            bool withbreaks);
 
 struct GraphLabels {
     std::string top;    // Label2: largest value

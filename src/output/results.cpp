@@ -8,7 +8,7 @@ namespace morvik {
 namespace {
 
 SaveOutcome failed(SaveStatus status, std::string_view message) {
-    return {status, std::string(message), "ERROR", 5};
+    return {status, std::string(message)};
 }
 
 } // namespace

@@ -42,13 +42,11 @@ inline constexpr std::string_view SAVE_FAILED = "Problem saving data.  Please fi
 
 enum class SaveStatus { Saved, EmptyPath, CannotSave };
 
-// What the save window shows after Save: nothing when saved, else a message
-// box with this text, title and style.
+// What the save window tells after Save: nothing when saved, else this text;
+// the window chooses its box.
 struct SaveOutcome {
     SaveStatus status = SaveStatus::Saved;
     std::string message;
-    std::string title;
-    int style = 0;
 };
 
 // Writes the results file to path (a native path) in one step. Any failure

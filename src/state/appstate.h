@@ -60,6 +60,20 @@ const std::string& readname(const AppState& s, int row);
 // Re-creates the class table with rows 0..k, every limit 0 and every count 0.
 void newclasstable(AppState& s, int k);
 
+// The classing methods by the codes that the record's method holds; None
+// until one is picked.
+enum class Method : std::int16_t {
+    None = 0,
+    EqualInterval = 1,
+    Quantiles = 2,
+    StandardDeviation = 3,
+    MinimumVariance = 4,
+    UserDefined = 5,
+};
+inline Method methodof(const AppState& s) {
+    return static_cast<Method>(s.method);
+}
+
 // The method names in the order the classing window lists them; method m is
 // METHODNAMES[m - 1].
 inline constexpr std::array<std::string_view, 5> METHODNAMES = {

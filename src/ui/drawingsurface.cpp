@@ -6,51 +6,49 @@
 
 namespace morvik::ui {
 
-surfaceline::surfaceline(const QString& name, QPoint from, QPoint to, QWidget* surface)
-    : QObject(surface), from_(from), to_(to) {
-    setObjectName(name);
-}
+SurfaceLine::SurfaceLine(QPoint from, QPoint to, QWidget* surface)
+    : QObject(surface), from_(from), to_(to) {}
 
-void surfaceline::setends(QPoint from, QPoint to) {
+void SurfaceLine::setends(QPoint from, QPoint to) {
     from_ = from;
     to_ = to;
     if (auto* surface = qobject_cast<QWidget*>(parent())) surface->update();
 }
 
-drawingsurface::drawingsurface(QSize page, QWidget* parent) : QWidget(parent), page_(page) {
+DrawingSurface::DrawingSurface(QSize page, QWidget* parent) : QWidget(parent), page_(page) {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(page_ / 30);
 }
 
-void drawingsurface::circle(QPoint centre, int radius, const QColor& outline) {
-    shapes_.push_back({shape::kind::circle, centre, centre, radius, outline, fill_});
+void DrawingSurface::circle(QPoint centre, int radius, const QColor& outline) {
+    shapes_.push_back({Shape::Kind::Circle, centre, centre, radius, outline, fill_});
     update();
 }
 
-void drawingsurface::line(QPoint from, QPoint to, const QColor& colour) {
-    shapes_.push_back({shape::kind::line, from, to, 0, colour, {}});
+void DrawingSurface::line(QPoint from, QPoint to, const QColor& colour) {
+    shapes_.push_back({Shape::Kind::Line, from, to, 0, colour, {}});
     update();
 }
 
-double drawingsurface::pixelspertwip() const {
+double DrawingSurface::pixelspertwip() const {
     return std::min(static_cast<double>(width()) / page_.width(),
                     static_cast<double>(height()) / page_.height());
 }
 
-QPointF drawingsurface::topixels(QPointF twips) const {
+QPointF DrawingSurface::topixels(QPointF twips) const {
     // The page sits in the middle of the widget.
     const double k = pixelspertwip();
     const QPointF origin((width() - page_.width() * k) / 2, (height() - page_.height() * k) / 2);
     return origin + twips * k;
 }
 
-void drawingsurface::pin(QWidget* w, QPoint at, Qt::Alignment side) {
+void DrawingSurface::pin(QWidget* w, QPoint at, Qt::Alignment side) {
     pins_.push_back({w, at, side});
     arrange();
 }
 
-void drawingsurface::arrange() {
+void DrawingSurface::arrange() {
     for (const pinned& p : pins_) {
         const QSize size = p.w->sizeHint();
         const QPointF at = topixels(p.at);
@@ -68,24 +66,24 @@ void drawingsurface::arrange() {
     }
 }
 
-void drawingsurface::resizeEvent(QResizeEvent* event) {
+void DrawingSurface::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     cache_ = QPixmap();
     arrange();
 }
 
-void drawingsurface::render(std::size_t from) {
+void DrawingSurface::render(std::size_t from) {
     QPainter p(&cache_);
     p.setRenderHint(QPainter::Antialiasing);
     const double k = pixelspertwip();
     p.translate(topixels(QPointF(0, 0)));
     p.scale(k, k);
     for (std::size_t i = from; i < shapes_.size(); ++i) {
-        const shape& s = shapes_[i];
+        const Shape& s = shapes_[i];
         QPen pen(s.outline);
         pen.setCosmetic(true);
         p.setPen(pen);
-        if (s.what == shape::kind::circle) {
+        if (s.what == Shape::Kind::Circle) {
             p.setBrush(s.fill);
             p.drawEllipse(QPointF(s.a), s.radius, s.radius);
         } else {
@@ -94,7 +92,7 @@ void drawingsurface::render(std::size_t from) {
     }
 }
 
-void drawingsurface::paintEvent(QPaintEvent* /*event*/) {
+void DrawingSurface::paintEvent(QPaintEvent* /*event*/) {
     if (cache_.isNull()) {
         const qreal ratio = devicePixelRatioF();
         cache_ = QPixmap(size() * ratio);
@@ -117,7 +115,7 @@ void drawingsurface::paintEvent(QPaintEvent* /*event*/) {
     QPen axis(Qt::black);
     axis.setCosmetic(true);
     p.setPen(axis);
-    for (const surfaceline* l : findChildren<surfaceline*>(Qt::FindDirectChildrenOnly))
+    for (const SurfaceLine* l : findChildren<SurfaceLine*>(Qt::FindDirectChildrenOnly))
         p.drawLine(l->from(), l->to());
 }
 

@@ -18,10 +18,10 @@
 namespace morvik::ui {
 
 // A line object of a surface: its end points can be read and moved.
-class surfaceline : public QObject {
+class SurfaceLine : public QObject {
     Q_OBJECT
   public:
-    surfaceline(const QString& name, QPoint from, QPoint to, QWidget* surface);
+    SurfaceLine(QPoint from, QPoint to, QWidget* surface);
 
     QPoint from() const { return from_; }
     QPoint to() const { return to_; }
@@ -33,23 +33,23 @@ class surfaceline : public QObject {
 };
 
 // One drawing command as it was given.
-struct shape {
-    enum class kind { circle, line };
-    kind what = kind::circle;
+struct Shape {
+    enum class Kind { Circle, Line };
+    Kind what = Kind::Circle;
     QPoint a;       // centre of a circle; start of a line
     QPoint b;       // end of a line
     int radius = 0; // circles only
     QColor outline; // the line's colour for lines
     QColor fill;    // circles only
-    friend bool operator==(const shape&, const shape&) = default;
+    friend bool operator==(const Shape&, const Shape&) = default;
 };
 
-class drawingsurface : public QWidget {
+class DrawingSurface : public QWidget {
     Q_OBJECT
   public:
     // page: the part of the surface, in 1/1440 inch, that the scaling keeps
     // in view.
-    drawingsurface(QSize page, QWidget* parent);
+    DrawingSurface(QSize page, QWidget* parent);
 
     // Solid fill of the circles drawn from now on.
     void setfillcolor(const QColor& c) { fill_ = c; }
@@ -57,7 +57,7 @@ class drawingsurface : public QWidget {
     void line(QPoint from, QPoint to, const QColor& colour);
 
     // Everything drawn, in drawing order.
-    const std::vector<shape>& shapes() const { return shapes_; }
+    const std::vector<Shape>& shapes() const { return shapes_; }
 
     // Puts w so that its point named by side (for example its right edge,
     // half way down) lies at the surface point at.
@@ -83,7 +83,7 @@ class drawingsurface : public QWidget {
 
     QSize page_;
     QColor fill_ = Qt::black;
-    std::vector<shape> shapes_;
+    std::vector<Shape> shapes_;
     std::vector<pinned> pins_;
     // The shapes painted so far at the current size, so that a repaint costs
     // one copy however often Begin drew over the same place.

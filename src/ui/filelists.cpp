@@ -1,5 +1,7 @@
 #include "ui/filelists.h"
 
+#include "ui/widgets.h"
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +13,8 @@
 
 namespace morvik::ui {
 
-std::vector<volume> mountedvolumes() {
-    std::vector<volume> found;
+std::vector<Volume> mountedvolumes() {
+    std::vector<Volume> found;
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
         // Containers mount single files too; those are no drives.
         if (!QFileInfo(v.rootPath()).isDir()) continue;
@@ -21,7 +23,7 @@ std::vector<volume> mountedvolumes() {
     return found;
 }
 
-drivelist::drivelist(QWidget* parent) : QComboBox(parent) {
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     // Long mount paths widen the popup, not the window.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
@@ -31,14 +33,14 @@ drivelist::drivelist(QWidget* parent) : QComboBox(parent) {
     setvolumes(mountedvolumes());
 }
 
-void drivelist::setvolumes(std::vector<volume> volumes) {
+void DriveList::setvolumes(std::vector<Volume> volumes) {
     const QSignalBlocker quiet(this);
     volumes_ = std::move(volumes);
     clear();
     const QString here = QStorageInfo(QDir::currentPath()).rootPath();
     int current = 0;
     for (std::size_t i = 0; i < volumes_.size(); ++i) {
-        const volume& v = volumes_[i];
+        const Volume& v = volumes_[i];
         addItem(v.name.isEmpty() || v.name == v.root
                     ? v.root
                     : v.root + QStringLiteral("  [") + v.name + QStringLiteral("]"));
@@ -48,19 +50,13 @@ void drivelist::setvolumes(std::vector<volume> volumes) {
     view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
 }
 
-const volume& drivelist::chosen() const {
-    static const volume none;
-    const int i = currentIndex();
-    return i >= 0 && i < static_cast<int>(volumes_.size()) ? volumes_[i] : none;
-}
-
-folderlist::folderlist(QWidget* parent) : QListWidget(parent) {
+FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { setpath(item->data(Qt::UserRole).toString()); });
     setpath(QDir::currentPath());
 }
 
-bool folderlist::setpath(const QString& folder) {
+bool FolderList::setpath(const QString& folder) {
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable() || !info.isExecutable()) return false;
     path_ = QDir::cleanPath(info.absoluteFilePath());
@@ -69,7 +65,7 @@ bool folderlist::setpath(const QString& folder) {
     return true;
 }
 
-void folderlist::fill() {
+void FolderList::fill() {
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -96,22 +92,21 @@ void folderlist::fill() {
     }
 }
 
-filelist::filelist(QWidget* parent) : QListWidget(parent) {
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit fileclicked(item->text()); });
 }
 
-void filelist::setfolder(const QString& folder) {
+void FileList::setfolder(const QString& folder) {
     clear();
     addItems(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System,
                                     QDir::Name | QDir::IgnoreCase));
 }
 
-filechooser makefilechooser(QWidget* parent) {
-    const filechooser lists{new drivelist(parent), new folderlist(parent), new filelist(parent)};
-    lists.drives->setObjectName(QStringLiteral("Drive1"));
-    lists.folders->setObjectName(QStringLiteral("Dir1"));
-    lists.files->setObjectName(QStringLiteral("File1"));
+FileChooser makefilechooser(QWidget* parent) {
+    const FileChooser lists{named(new DriveList(parent), FileChooser::DRIVES),
+                            named(new FolderList(parent), FileChooser::FOLDERS),
+                            named(new FileList(parent), FileChooser::FILES)};
     lists.files->setfolder(lists.folders->path());
     return lists;
 }

@@ -10,36 +10,35 @@
 namespace morvik::ui {
 
 // A drive is a mounted volume; one that is not ready cannot be opened.
-struct volume {
+struct Volume {
     QString root;
     QString name;
     bool ready = true;
 };
 
-std::vector<volume> mountedvolumes();
+std::vector<Volume> mountedvolumes();
 
-class drivelist : public QComboBox {
+class DriveList : public QComboBox {
     Q_OBJECT
   public:
-    explicit drivelist(QWidget* parent = nullptr);
+    explicit DriveList(QWidget* parent = nullptr);
     // Replaces the volumes offered; the one holding the working folder is
     // shown. Picking none of them emits nothing.
-    void setvolumes(std::vector<volume> volumes);
-    const volume& chosen() const;
+    void setvolumes(std::vector<Volume> volumes);
 
   signals:
-    void drivechanged(const morvik::ui::volume& v);
+    void drivechanged(const morvik::ui::Volume& v);
 
   private:
-    std::vector<volume> volumes_;
+    std::vector<Volume> volumes_;
 };
 
 // The open folder with its ancestors above it and its subfolders below;
 // activating an entry opens it.
-class folderlist : public QListWidget {
+class FolderList : public QListWidget {
     Q_OBJECT
   public:
-    explicit folderlist(QWidget* parent = nullptr);
+    explicit FolderList(QWidget* parent = nullptr);
     const QString& path() const { return path_; }
     // Opens a folder; false, and nothing changed, when it cannot be read.
     bool setpath(const QString& folder);
@@ -53,23 +52,27 @@ class folderlist : public QListWidget {
 };
 
 // All files of one folder, by name and extension.
-class filelist : public QListWidget {
+class FileList : public QListWidget {
     Q_OBJECT
   public:
-    explicit filelist(QWidget* parent = nullptr);
+    explicit FileList(QWidget* parent = nullptr);
     void setfolder(const QString& folder);
 
   signals:
     void fileclicked(const QString& name);
 };
 
-// The three lists of a window that names a file, named Drive1, Dir1 and
-// File1, the file list showing the folder list's folder.
-struct filechooser {
-    drivelist* drives = nullptr;
-    folderlist* folders = nullptr;
-    filelist* files = nullptr;
+// The three lists of a window that names a file, the file list showing the
+// folder list's folder.
+struct FileChooser {
+    static constexpr const char* DRIVES = "Drive1";
+    static constexpr const char* FOLDERS = "Dir1";
+    static constexpr const char* FILES = "File1";
+
+    DriveList* drives = nullptr;
+    FolderList* folders = nullptr;
+    FileList* files = nullptr;
 };
-filechooser makefilechooser(QWidget* parent);
+FileChooser makefilechooser(QWidget* parent);
 
 } // namespace morvik::ui

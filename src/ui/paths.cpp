@@ -14,10 +14,6 @@ QString folderprefix(const QString& folder) {
     return prefix + sep;
 }
 
-QString prefixedname(const QString& prefix, const QString& name) {
-    return prefix + name;
-}
-
 QString proposedsavename(const QString& prefix, std::string_view title,
                          std::string_view extension) {
     constexpr std::size_t titlechars = 8;

@@ -7,12 +7,9 @@
 
 namespace morvik::ui {
 
-// The folder's path ending with exactly one native separator.
+// The folder's path ending with exactly one native separator; a file name
+// appended to it names a file in that folder.
 QString folderprefix(const QString& folder);
-
-// A prefix followed by a file name; an empty prefix leaves the bare name,
-// which names the file in the working folder.
-QString prefixedname(const QString& prefix, const QString& name);
 
 // The proposed results file: prefix, the first 8 characters of the title,
 // and the extension (".pdf" for a printed report saved instead).

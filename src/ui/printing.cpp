@@ -1,6 +1,7 @@
 #include "ui/printing.h"
 
-#include "ui/platform.h"
+#include "ui/desktop.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +37,8 @@ bool printreport(const QStringList& lines, QPrinter& printer) {
     return painter.end();
 }
 
-printdesk systemdesk() {
-    printdesk desk;
+PrintDesk systemdesk() {
+    PrintDesk desk;
     desk.defaultprinter = [] { return QPrinterInfo::defaultPrinter().printerName(); };
     desk.pdfpath = [](const QString& proposed) {
         const auto answer = QMessageBox::question(
@@ -51,8 +52,8 @@ printdesk systemdesk() {
     return desk;
 }
 
-void printorsave(const QStringList& lines, const QString& proposedpdf, const printdesk& desk,
-                 platform& services) {
+void printorsave(const QStringList& lines, const QString& proposedpdf, const PrintDesk& desk,
+                 Desktop& desktop) {
     const QString name = desk.defaultprinter();
     QPrinter printer(QPrinter::HighResolution);
     if (!name.isEmpty()) {
@@ -65,7 +66,7 @@ void printorsave(const QStringList& lines, const QString& proposedpdf, const pri
     }
     printer.setDocName(QStringLiteral("MORVIK Results"));
     if (!printreport(lines, printer))
-        services.msgbox(QString::fromLatin1(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
+        desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
 }
 
 } // namespace morvik::ui

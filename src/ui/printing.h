@@ -11,7 +11,7 @@ class QPrinter;
 
 namespace morvik::ui {
 
-class platform;
+class Desktop;
 
 // Prints the lines one under another in a fixed-pitch font, as one document,
 // starting a new page when one is full. False when the printer could not be
@@ -19,19 +19,19 @@ class platform;
 bool printreport(const QStringList& lines, QPrinter& printer);
 
 // What Print asks of the desktop; tests put stand-ins in its place.
-struct printdesk {
+struct PrintDesk {
     // The default printer's name; empty when none is installed.
     std::function<QString()> defaultprinter;
     // With no printer: says so and asks whether, and where, to save the
     // report as a PDF file instead. Empty when the user declines.
     std::function<QString(const QString& proposed)> pdfpath;
 };
-printdesk systemdesk();
+PrintDesk systemdesk();
 
 // The whole Print action: the default printer, else the offered PDF file. A
 // failure is reported in a box; nothing else changes.
-void printorsave(const QStringList& lines, const QString& proposedpdf, const printdesk& desk,
-                 platform& services);
+void printorsave(const QStringList& lines, const QString& proposedpdf, const PrintDesk& desk,
+                 Desktop& desktop);
 
 inline constexpr const char* PRINT_FAILED = "The report could not be printed.";
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,6 @@ struct LimitCase {
     std::vector<double> values;
     int k;
     Limits limits; // classes 1..k
-    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LimitTest : public testing::TestWithParam<LimitCase> {};
@@ -47,25 +47,25 @@ INSTANTIATE_TEST_SUITE_P(
     Methods, LimitTest,
     testing::Values(
         LimitCase{
-            "equal", 1, {0, 3, 8, 10, 14, 20, 21, 27, 30}, 3, {{0, 10}, {10.1, 20}, {20.1, 30}}},
+            "Equal", 1, {0, 3, 8, 10, 14, 20, 21, 27, 30}, 3, {{0, 10}, {10.1, 20}, {20.1, 30}}},
         LimitCase{
-            "equalnegativegap", 1, {-20, -11, -5, 0, 10}, 3, {{-20, -10}, {-12, 0}, {-2, 10}}},
-        LimitCase{"equalallsame", 1, {5, 5, 5}, 3, {{5, 5}, {5.1, 5}, {5.1, 5}}},
-        LimitCase{"equalone", 1, {4, 9, 1}, 1, {{1, 9}}},
-        LimitCase{"quantiles3", 2, SMALLPRIMES, 3, {{2, 7}, {11, 17}, {19, 29}}},
-        LimitCase{"quantiles4", 2, SMALLPRIMES, 4, {{2, 5}, {7, 13}, {17, 19}, {23, 29}}},
-        LimitCase{"quantilesties", 2, {1, 2, 2, 3}, 2, {{1, 2}, {2, 3}}},
-        LimitCase{"quantileseach", 2, {3, 1, 2}, 3, {{1, 1}, {2, 2}, {3, 3}}},
-        LimitCase{"quantilesone", 2, SMALLPRIMES, 1, {{2, 29}}},
-        LimitCase{"stdev2", 3, {0, 5, 10}, 2, {{0, 5}, {5.1, 10}}},
-        LimitCase{"stdev3", 3, {0, 5, 10}, 3, {{-2.5, 2.5}, {2.6, 7.5}, {7.6, 12.5}}},
-        LimitCase{"stdev1stretched", 3, {0, 5, 10}, 1, {{0, 10}}},
-        LimitCase{"minvar2", 4, SIX, 2, {{1, 4}, {7, 9}}},
-        LimitCase{"minvar3", 4, SIX, 3, {{1, 2}, {4, 4}, {7, 9}}},
-        LimitCase{"minvar1", 4, SIX, 1, {{1, 9}}},
-        LimitCase{"minvareach", 4, SIX, 6, {{1, 1}, {2, 2}, {4, 4}, {7, 7}, {8, 8}, {9, 9}}},
-        LimitCase{"minvarsingle", 4, {42}, 1, {{42, 42}}},
-        LimitCase{"minvartie", 4, {1, 2, 3}, 2, {{1, 1}, {2, 3}}}),
+            "EqualNegativeGap", 1, {-20, -11, -5, 0, 10}, 3, {{-20, -10}, {-12, 0}, {-2, 10}}},
+        LimitCase{"EqualAllSame", 1, {5, 5, 5}, 3, {{5, 5}, {5.1, 5}, {5.1, 5}}},
+        LimitCase{"EqualOne", 1, {4, 9, 1}, 1, {{1, 9}}},
+        LimitCase{"Quantiles3", 2, SMALLPRIMES, 3, {{2, 7}, {11, 17}, {19, 29}}},
+        LimitCase{"Quantiles4", 2, SMALLPRIMES, 4, {{2, 5}, {7, 13}, {17, 19}, {23, 29}}},
+        LimitCase{"QuantilesTies", 2, {1, 2, 2, 3}, 2, {{1, 2}, {2, 3}}},
+        LimitCase{"QuantilesEach", 2, {3, 1, 2}, 3, {{1, 1}, {2, 2}, {3, 3}}},
+        LimitCase{"QuantilesOne", 2, SMALLPRIMES, 1, {{2, 29}}},
+        LimitCase{"StDev2", 3, {0, 5, 10}, 2, {{0, 5}, {5.1, 10}}},
+        LimitCase{"StDev3", 3, {0, 5, 10}, 3, {{-2.5, 2.5}, {2.6, 7.5}, {7.6, 12.5}}},
+        LimitCase{"StDev1Stretched", 3, {0, 5, 10}, 1, {{0, 10}}},
+        LimitCase{"MinVar2", 4, SIX, 2, {{1, 4}, {7, 9}}},
+        LimitCase{"MinVar3", 4, SIX, 3, {{1, 2}, {4, 4}, {7, 9}}},
+        LimitCase{"MinVar1", 4, SIX, 1, {{1, 9}}},
+        LimitCase{"MinVarEach", 4, SIX, 6, {{1, 1}, {2, 2}, {4, 4}, {7, 7}, {8, 8}, {9, 9}}},
+        LimitCase{"MinVarSingle", 4, {42}, 1, {{42, 42}}},
+        LimitCase{"MinVarTie", 4, {1, 2, 3}, 2, {{1, 1}, {2, 3}}}),
     CaseName{});
 
 TEST(EqualLimits, TopLimitNeverFallsBelowTheLargestValue) {
@@ -114,6 +114,68 @@ TEST(ComputeLimits, UserDefinedKeepsTheTypedLimits) {
     EXPECT_EQ(s.classhigh, (std::vector<double>{0, 4.5, 0}));
 }
 
+TEST(Method, CodesFollowTheListedNames) {
+    const std::pair<Method, std::string_view> named[] = {
+        {Method::EqualInterval, "Equal Interval"},
+        {Method::Quantiles, "Quantiles"},
+        {Method::StandardDeviation, "Standard Deviation"},
+        {Method::MinimumVariance, "Minimum Variance"},
+        {Method::UserDefined, "User-Defined"}};
+    for (const auto& [method, name] : named) {
+        AppState s;
+        s.method = static_cast<std::int16_t>(method);
+        EXPECT_EQ(METHODNAMES[static_cast<std::size_t>(s.method - 1)], name);
+        EXPECT_EQ(methodof(s), method);
+    }
+    EXPECT_EQ(methodof(AppState{}), Method::None);
+}
+
+// The limits window's test of the typed limits, class by class.
+struct UserLimitsCase {
+    const char* name;
+    Limits limits; // classes 1..k as typed
+    bool accepted;
+};
+
+class UserLimitsTest : public testing::TestWithParam<UserLimitsCase> {};
+
+TEST_P(UserLimitsTest, RefusesAnUpperLimitBelowItsLowerOne) {
+    const UserLimitsCase& c = GetParam();
+    AppState s = classedstate({1, 5, 9}, static_cast<int>(c.limits.size()), 5);
+    for (std::size_t i = 0; i < c.limits.size(); ++i) {
+        s.classlow[i + 1] = c.limits[i].first;
+        s.classhigh[i + 1] = c.limits[i].second;
+    }
+    const ClassingResult r = checkuserlimits(s);
+    EXPECT_EQ(r.done, c.accepted);
+    EXPECT_EQ(r.message, c.accepted ? "" : LIMITS_REVERSED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, UserLimitsTest,
+    testing::Values(UserLimitsCase{"InOrder", {{-20, 100}, {100.5, 5000}}, true},
+                    UserLimitsCase{"AllZero", {{0, 0}, {0, 0}, {0, 0}}, true},
+                    UserLimitsCase{"EqualLimits", {{5, 5}}, true},
+                    UserLimitsCase{"OverlapAndGapsPass", {{0, 10}, {5, 6}, {50, 60}}, true},
+                    UserLimitsCase{"LastReversed", {{0, 10}, {20, 30}, {50, 40}}, false},
+                    UserLimitsCase{"SeveralReversed", {{-10.5, -12}, {50, 0}}, false},
+                    UserLimitsCase{"NoClassTable", {}, true}),
+    CaseName{});
+
+TEST(ClearLimits, ZeroesTheLimitsAndKeepsTheCounts) {
+    AppState s = classedstate({1, 5, 9}, 2, 5);
+    s.classlow = {3, 1, 2};
+    s.classhigh = {3, 4.5, 9};
+    s.classcount = {0, 7, 8};
+    clearlimits(s);
+    EXPECT_EQ(s.classlow, (std::vector<double>{3, 0, 0}));
+    EXPECT_EQ(s.classhigh, (std::vector<double>{3, 0, 0}));
+    EXPECT_EQ(s.classcount, (std::vector<std::int16_t>{0, 7, 8}));
+    AppState empty;
+    clearlimits(empty); // no class table yet: nothing to clear
+    EXPECT_TRUE(empty.classlow.empty());
+}
+
 struct AssignCase {
     const char* name;
     int method;
@@ -121,7 +183,6 @@ struct AssignCase {
     int k;
     std::vector<int> classes; // rows 1..nobs
     std::vector<int> counts;  // classes 1..k
-    friend void PrintTo(const AssignCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AssignTest : public testing::TestWithParam<AssignCase> {};
@@ -149,15 +210,15 @@ TEST_P(AssignTest, ClassesAndCountsFromAFreshStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Passes, AssignTest,
-    testing::Values(AssignCase{"sharedlimit", 2, {1, 2, 2, 3}, 2, {1, 2, 2, 2}, {3, 3}},
-                    AssignCase{"gapleavesoneout",
+    testing::Values(AssignCase{"SharedLimit", 2, {1, 2, 2, 3}, 2, {1, 2, 2, 2}, {3, 3}},
+                    AssignCase{"GapLeavesOneOut",
                                1,
                                {0, 3, 8, 10, 10.05, 14, 20, 21, 27, 30},
                                3,
                                {1, 1, 1, 1, 0, 2, 2, 3, 3, 3},
                                {4, 2, 3}},
-                    AssignCase{"overlap", 1, {-20, -11, -5, 0, 10}, 3, {1, 2, 2, 3, 3}, {2, 3, 2}},
-                    AssignCase{"minvar", 4, {1, 2, 4, 7, 8, 9}, 3, {1, 1, 2, 3, 3, 3}, {2, 1, 3}}),
+                    AssignCase{"Overlap", 1, {-20, -11, -5, 0, 10}, 3, {1, 2, 2, 3, 3}, {2, 3, 2}},
+                    AssignCase{"MinVar", 4, {1, 2, 4, 7, 8, 9}, 3, {1, 1, 2, 3, 3, 3}, {2, 1, 3}}),
     CaseName{});
 
 } // namespace

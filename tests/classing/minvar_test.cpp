@@ -78,7 +78,6 @@ using Shape = std::function<double(std::mt19937_64&)>;
 struct ShapeCase {
     const char* name;
     Shape draw;
-    friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<double> drawvalues(std::mt19937_64& rng, const Shape& draw, int n) {
@@ -170,30 +169,30 @@ double lognormal(std::mt19937_64& rng) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MinVarOracle,
     testing::Values(
-        ShapeCase{"roundedlognormal", lognormal},
-        ShapeCase{"fewvalues",
+        ShapeCase{"RoundedLognormal", lognormal},
+        ShapeCase{"FewValues",
                   [](std::mt19937_64& r) {
                       return static_cast<double>(std::uniform_int_distribution<int>(0, 4)(r));
                   }},
-        ShapeCase{"runs",
+        ShapeCase{"Runs",
                   [](std::mt19937_64& r) {
                       // mostly repeats of a handful of values, a few stragglers
                       return std::uniform_int_distribution<int>(0, 9)(r) < 8
                                  ? std::floor(lognormal(r) / 50) * 50
                                  : std::uniform_real_distribution<double>(0, 1000)(r);
                   }},
-        ShapeCase{"hugeoffset",
+        ShapeCase{"HugeOffset",
                   [](std::mt19937_64& r) {
                       return 1e12 + std::uniform_int_distribution<int>(0, 30)(r) * 0.25;
                   }},
-        ShapeCase{"offsetlognormal", [](std::mt19937_64& r) { return 1e7 + lognormal(r); }},
-        ShapeCase{"negative",
+        ShapeCase{"OffsetLognormal", [](std::mt19937_64& r) { return 1e7 + lognormal(r); }},
+        ShapeCase{"Negative",
                   [](std::mt19937_64& r) { return std::normal_distribution<double>(-50, 30)(r); }},
-        ShapeCase{"tiny",
+        ShapeCase{"Tiny",
                   [](std::mt19937_64& r) {
                       return std::uniform_real_distribution<double>(-1, 1)(r) * 1e-160;
                   }},
-        ShapeCase{"enormous",
+        ShapeCase{"Enormous",
                   [](std::mt19937_64& r) {
                       return std::uniform_real_distribution<double>(1, 9)(r) * 1e150;
                   }}),

@@ -129,7 +129,6 @@ struct FileCase {
     std::string text;
     std::string error; // empty: accepted
     std::size_t records = 0;
-    friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ParseTest : public testing::TestWithParam<FileCase> {};
@@ -156,30 +155,30 @@ std::string fault(int line, const std::string& what) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ParseTest,
     testing::Values(
-        FileCase{"crlf", "a, 1\r\nb, 2\r\n", "", 2}, FileCase{"nofinalend", "a, 1\r\nb, 2", "", 2},
-        FileCase{"lfonly", "a, 1\nb, 2\n", "", 2},
-        FileCase{"blanklines", "\r\na, 1\r\n   \r\n\tb, 2\r\n\r\n", "", 2},
-        FileCase{"bom",
+        FileCase{"CrLf", "a, 1\r\nb, 2\r\n", "", 2}, FileCase{"NoFinalEnd", "a, 1\r\nb, 2", "", 2},
+        FileCase{"LfOnly", "a, 1\nb, 2\n", "", 2},
+        FileCase{"BlankLines", "\r\na, 1\r\n   \r\n\tb, 2\r\n\r\n", "", 2},
+        FileCase{"Bom",
                  "\xEF\xBB\xBF"
                  "a, 1\r\n",
                  "", 1},
-        FileCase{"quotedcomma", "\"Washington, DC\", 7\r\n", "", 1},
-        FileCase{"exponent", "a, -1.5E3\r\na, +2e-2 \r\n", "", 2},
-        FileCase{"thousand", manylines(1000), "", 1000},
-        FileCase{"empty", "", "Problem reading data: the file holds no records.  Please fix it."},
-        FileCase{"onlyblank", "\r\n  \r\n",
+        FileCase{"QuotedComma", "\"Washington, DC\", 7\r\n", "", 1},
+        FileCase{"Exponent", "a, -1.5E3\r\na, +2e-2 \r\n", "", 2},
+        FileCase{"Thousand", manylines(1000), "", 1000},
+        FileCase{"Empty", "", "Problem reading data: the file holds no records.  Please fix it."},
+        FileCase{"OnlyBlank", "\r\n  \r\n",
                  "Problem reading data: the file holds no records.  Please fix it."},
-        FileCase{"toomany", manylines(1001), fault(1001, "the file holds more than 1000 records")},
-        FileCase{"nocomma", "a, 1\r\n\r\nb 2\r\n", fault(3, "there is no comma after the name")},
-        FileCase{"openquote", "\"abc, 5\r\n", fault(1, "the name has no closing quote")},
-        FileCase{"textafterquote", "\"ab\"c, 5\r\n", fault(1, "there is no comma after the name")},
-        FileCase{"novalue", "a,   \r\n", fault(1, "the value is missing")},
-        FileCase{"quotedvalue", "a, \"5\"\r\n", fault(1, "the value is quoted")},
-        FileCase{"word", "a, five\r\n", fault(1, "the value is not a number")},
-        FileCase{"trailingtext", "a, 5 kg\r\n", fault(1, "the value is not a number")},
-        FileCase{"threefields", "a, 5, 6\r\n", fault(1, "the line has more than two fields")},
-        FileCase{"infinite", "a, 1e999\r\n", fault(1, "the value is too large")},
-        FileCase{"nan", "a, nan\r\n", fault(1, "the value is not a number")}),
+        FileCase{"TooMany", manylines(1001), fault(1001, "the file holds more than 1000 records")},
+        FileCase{"NoComma", "a, 1\r\n\r\nb 2\r\n", fault(3, "there is no comma after the name")},
+        FileCase{"OpenQuote", "\"abc, 5\r\n", fault(1, "the name has no closing quote")},
+        FileCase{"TextAfterQuote", "\"ab\"c, 5\r\n", fault(1, "there is no comma after the name")},
+        FileCase{"NoValue", "a,   \r\n", fault(1, "the value is missing")},
+        FileCase{"QuotedValue", "a, \"5\"\r\n", fault(1, "the value is quoted")},
+        FileCase{"Word", "a, five\r\n", fault(1, "the value is not a number")},
+        FileCase{"TrailingText", "a, 5 kg\r\n", fault(1, "the value is not a number")},
+        FileCase{"ThreeFields", "a, 5, 6\r\n", fault(1, "the line has more than two fields")},
+        FileCase{"Infinite", "a, 1e999\r\n", fault(1, "the value is too large")},
+        FileCase{"NaN", "a, nan\r\n", fault(1, "the value is not a number")}),
     CaseName{});
 
 TEST(Parse, NamesAreReadAsTheyStand) {
@@ -213,7 +212,6 @@ TEST(Import, ThousandRecordsWithThousandCharacterNames) {
     EXPECT_EQ(readname(s, 1), "9" + std::string(24, 'x')); // the last record holds the least value
     EXPECT_EQ(s.obsvalue[MAXOBS], MAXOBS);
 }
-
 
 } // namespace
 } // namespace morvik

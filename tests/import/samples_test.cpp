@@ -16,7 +16,6 @@ struct SampleCase {
     int records;
     double minval;
     double maxval;
-    friend void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SampleTest : public testing::TestWithParam<SampleCase> {};
@@ -32,9 +31,9 @@ TEST_P(SampleTest, ImportsWhole) {
 }
 
 const SampleCase SAMPLES[] = {
-    {"states", "us-states-population-2020.txt", 51, 576851, 39538223},
-    {"change", "us-states-population-change-2010-2020.txt", 51, -3.2, 18.37},
-    {"seats", "us-house-seats-2020.txt", 50, 1, 52},
+    {"States", "us-states-population-2020.txt", 51, 576851, 39538223},
+    {"Change", "us-states-population-change-2010-2020.txt", 51, -3.2, 18.37},
+    {"Seats", "us-house-seats-2020.txt", 50, 1, 52},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SampleTest, testing::ValuesIn(SAMPLES), CaseName{});

@@ -29,34 +29,30 @@ Segment across(int y) {
 }
 
 TEST(Graph, SampleDotsAndItsOneBreak) {
-    AppState s = sampleclassing();
-    s.fromresults = true;
-    const GraphGeometry g = graphgeometry(s, LINE1, LINE2);
+    const AppState s = sampleclassing();
+    const GraphGeometry g = graphgeometry(s, LINE1, LINE2, true);
     EXPECT_EQ(g.dots, (std::vector<Point>{{3160, 5520}, {5120, 5209}, {7080, 720}}));
     EXPECT_EQ(g.breaks, std::vector<Segment>{across(3120)});
 
-    s.fromresults = false;
-    const GraphGeometry fromlist = graphgeometry(s, LINE1, LINE2);
+    const GraphGeometry fromlist = graphgeometry(s, LINE1, LINE2, false);
     EXPECT_EQ(fromlist.dots, g.dots);
     EXPECT_TRUE(fromlist.breaks.empty());
 }
 
 TEST(Graph, BreaksOffTheAxesStayOff) {
     AppState s = sampleclassing();
-    s.fromresults = true;
     newclasstable(s, 3);
     s.classhigh[1] = 10000; // 9977 x 4800 / 6709 = 7138.16
     s.classhigh[2] = 0;     // -23 x 4800 / 6709 = -16.46
-    EXPECT_EQ(graphgeometry(s, LINE1, LINE2).breaks,
+    EXPECT_EQ(graphgeometry(s, LINE1, LINE2, true).breaks,
               (std::vector<Segment>{across(5520 - 7138), across(5520 + 17)}));
 }
 
 TEST(Graph, OneClassDrawsNoBreak) {
     AppState s = sampleclassing();
-    s.fromresults = true;
     newclasstable(s, 1);
     s.classhigh[1] = 6732;
-    EXPECT_TRUE(graphgeometry(s, LINE1, LINE2).breaks.empty());
+    EXPECT_TRUE(graphgeometry(s, LINE1, LINE2, true).breaks.empty());
 }
 
 // x of dot n among count observations. Single precision puts the last of 41
@@ -68,7 +64,6 @@ struct StepCase {
     int count;
     int n;
     int x;
-    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SinglePrecision : public testing::TestWithParam<StepCase> {};
@@ -80,7 +75,7 @@ TEST_P(SinglePrecision, PlacesTheDot) {
     for (int i = 1; i <= c.count; ++i)
         records.push_back({"r" + std::to_string(i), static_cast<double>(i)});
     loadrecords(s, records, "steps");
-    const GraphGeometry g = graphgeometry(s, LINE1, LINE2);
+    const GraphGeometry g = graphgeometry(s, LINE1, LINE2, false);
     ASSERT_EQ(g.dots.size(), static_cast<std::size_t>(c.count));
     EXPECT_EQ(g.dots[c.n - 1].x, c.x);
 }
@@ -97,7 +92,6 @@ struct FlatCase {
     std::string name;
     std::vector<Record> records;
     std::vector<Point> dots;
-    friend void PrintTo(const FlatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FlatGraph : public testing::TestWithParam<FlatCase> {};
@@ -108,8 +102,7 @@ TEST_P(FlatGraph, EverythingOnTheHorizontalAxis) {
     newclasstable(s, 3);
     s.classhigh[1] = s.minval;
     s.classhigh[2] = s.minval + 100;
-    s.fromresults = true;
-    const GraphGeometry g = graphgeometry(s, LINE1, LINE2);
+    const GraphGeometry g = graphgeometry(s, LINE1, LINE2, true);
     EXPECT_EQ(g.dots, GetParam().dots);
     EXPECT_EQ(g.breaks, (std::vector<Segment>{across(5520), across(5520)}));
 }
@@ -124,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Graph, FlatGraph,
 TEST(Graph, NoObservationsDrawNothing) {
     AppState s;
     newclasstable(s, 2);
-    s.fromresults = true;
-    const GraphGeometry g = graphgeometry(s, LINE1, LINE2);
+    const GraphGeometry g = graphgeometry(s, LINE1, LINE2, true);
     EXPECT_TRUE(g.dots.empty());
     EXPECT_TRUE(g.breaks.empty());
 }

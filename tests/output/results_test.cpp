@@ -140,7 +140,6 @@ struct QuotingCase {
     std::function<void(AppState&)> change;
     std::size_t line; // 0-based
     std::string expected;
-    friend void PrintTo(const QuotingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Quoting : public testing::TestWithParam<QuotingCase> {};

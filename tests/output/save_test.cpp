@@ -1,6 +1,7 @@
 #include "output/results.h"
 
 #include "casename.h"
+#include "filetest.h"
 #include "sample.h"
 
 #include <gtest/gtest.h>
@@ -48,22 +49,14 @@ mode_t modeof(const fs::path& p) {
     return st.st_mode & 07777;
 }
 
-class SaveTest : public testing::Test {
+class SaveTest : public TempFolderTest {
   protected:
-    void SetUp() override {
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        dir =
-            fs::temp_directory_path() / ("morvik-save-" + std::to_string(::getpid()) + "-" + test);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
     void TearDown() override {
         for (const auto& p : locked) {
             setimmutable(p, false);
             fs::permissions(p, fs::perms::owner_all, fs::perm_options::add);
         }
-        fs::remove_all(dir);
+        TempFolderTest::TearDown();
     }
 
   public:
@@ -122,7 +115,6 @@ class SaveTest : public testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path dir;
     std::vector<fs::path> locked;
 };
 
@@ -142,8 +134,6 @@ TEST_F(SaveTest, EmptyPathAsksForOne) {
     const SaveOutcome o = saveresults(sampleclassing(), "");
     EXPECT_EQ(o.status, SaveStatus::EmptyPath);
     EXPECT_EQ(o.message, "Please enter the correct file path and name.");
-    EXPECT_EQ(o.title, "ERROR");
-    EXPECT_EQ(o.style, 5);
 }
 
 struct FailCase {
@@ -152,7 +142,6 @@ struct FailCase {
     // system cannot arrange the case.
     std::string (*prepare)(SaveTest& fx);
     bool diskfull = false; // the writing fails after part of the file
-    friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SaveFailure : public SaveTest, public testing::WithParamInterface<FailCase> {};
@@ -164,22 +153,15 @@ TEST_P(SaveFailure, ReportsAndLeavesEverythingAsItWas) {
         GTEST_SKIP() << "this process can write to a read-only file or folder here "
                         "(root without the immutable attribute)";
     }
-    int calls = 0;
-    const RawWriter diskfull = [&calls](int, const char*, std::size_t size) -> long {
-        if (calls++ == 0) return static_cast<long>(size / 2);
-        errno = ENOSPC;
-        return -1;
-    };
+    DiskFull disk;
     const auto before = snapshot();
     const SaveOutcome o =
-        saveresults(sampleclassing(), target, c.diskfull ? diskfull : RawWriter{});
+        saveresults(sampleclassing(), target, c.diskfull ? disk.writer() : RawWriter{});
     EXPECT_EQ(o.status, SaveStatus::CannotSave);
     EXPECT_EQ(o.message, "Problem saving data.  Please fix it.");
-    EXPECT_EQ(o.title, "ERROR");
-    EXPECT_EQ(o.style, 5);
     EXPECT_EQ(snapshot(), before);
     if (c.diskfull) {
-        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(disk.calls, 2);
     }
 }
 

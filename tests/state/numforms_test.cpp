@@ -15,7 +15,6 @@ struct FormCase {
     const char* name;
     double value;
     const char* shown;
-    friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StrformTest : public testing::TestWithParam<FormCase> {};
@@ -27,20 +26,20 @@ TEST_P(StrformTest, ShowsFifteenDigits) {
 INSTANTIATE_TEST_SUITE_P(
     Numbers, StrformTest,
     testing::Values(
-        FormCase{"whole", 458, " 458"}, FormCase{"negative", -12, "-12"}, FormCase{"zero", 0, " 0"},
-        FormCase{"negativezero", -0.0, " 0"}, FormCase{"half", 0.5, " .5"},
-        FormCase{"negquarter", -0.25, "-.25"}, FormCase{"twelvehalf", 12.5, " 12.5"},
-        FormCase{"third", 1.0 / 3, " .333333333333333"},
-        FormCase{"twothirds", 2.0 / 3, " .666666666666667"},
-        FormCase{"hundredthirds", 100.0 / 3, " 33.3333333333333"},
-        FormCase{"pointthree", 0.1 + 0.2, " .3"}, FormCase{"e_minus4", 0.0001, " .0001"},
-        FormCase{"e_minus5", 0.00001, " 1E-05"}, FormCase{"twopointfive", 0.000025, " 2.5E-05"},
-        FormCase{"negsmall", -0.00000015, "-1.5E-07"},
-        FormCase{"fifteendigits", 123456789012345.0, " 123456789012345"},
-        FormCase{"e15", 1e15, " 1E+15"},
-        FormCase{"sixteendigits", 1234567890123456.0, " 1.23456789012346E+15"},
-        FormCase{"e100", 1e100, " 1E+100"}, FormCase{"roundsup", 999999999999999.9, " 1E+15"},
-        FormCase{"mean", 7213.0 / 3, " 2404.33333333333"}),
+        FormCase{"Whole", 458, " 458"}, FormCase{"Negative", -12, "-12"}, FormCase{"Zero", 0, " 0"},
+        FormCase{"NegativeZero", -0.0, " 0"}, FormCase{"Half", 0.5, " .5"},
+        FormCase{"NegQuarter", -0.25, "-.25"}, FormCase{"TwelveHalf", 12.5, " 12.5"},
+        FormCase{"Third", 1.0 / 3, " .333333333333333"},
+        FormCase{"TwoThirds", 2.0 / 3, " .666666666666667"},
+        FormCase{"HundredThirds", 100.0 / 3, " 33.3333333333333"},
+        FormCase{"PointThree", 0.1 + 0.2, " .3"}, FormCase{"EMinus4", 0.0001, " .0001"},
+        FormCase{"EMinus5", 0.00001, " 1E-05"}, FormCase{"TwoPointFive", 0.000025, " 2.5E-05"},
+        FormCase{"NegSmall", -0.00000015, "-1.5E-07"},
+        FormCase{"FifteenDigits", 123456789012345.0, " 123456789012345"},
+        FormCase{"E15", 1e15, " 1E+15"},
+        FormCase{"SixteenDigits", 1234567890123456.0, " 1.23456789012346E+15"},
+        FormCase{"E100", 1e100, " 1E+100"}, FormCase{"RoundsUp", 999999999999999.9, " 1E+15"},
+        FormCase{"Mean", 7213.0 / 3, " 2404.33333333333"}),
     CaseName{});
 
 TEST(Strform, IntegersArePositional) {
@@ -102,7 +101,6 @@ struct ParseCase {
     const char* name;
     const char* text;
     double value;
-    friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ValparseTest : public testing::TestWithParam<ParseCase> {};
@@ -115,17 +113,17 @@ constexpr double DMAX = std::numeric_limits<double>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ValparseTest,
-    testing::Values(ParseCase{"plain", "12.5", 12.5}, ParseCase{"shown", " 12.5", 12.5},
-                    ParseCase{"negpoint", "-.5", -0.5}, ParseCase{"plus", "+7", 7},
-                    ParseCase{"innerblank", "1 000", 1000}, ParseCase{"exponent", "1.5E3", 1500},
-                    ParseCase{"lowerexp", "2.5e-2", 0.025}, ParseCase{"trailing", "12abc", 12},
-                    ParseCase{"twopoints", "1.2.3", 1.2}, ParseCase{"comma", "1,5", 1},
-                    ParseCase{"letters", "abc", 0}, ParseCase{"empty", "", 0},
-                    ParseCase{"tabsandlf", "\t4\n2", 42}, ParseCase{"dangling_e", "3E", 3},
-                    ParseCase{"trailingpoint", "5.", 5}, ParseCase{"signonly", "-", 0},
-                    ParseCase{"huge", "1E400", DMAX}, ParseCase{"neghuge", "-1E400", -DMAX},
-                    ParseCase{"longhuge", "123456789e999999999999", DMAX},
-                    ParseCase{"tiny", "1E-400", 0}, ParseCase{"zerohugeexp", "0e999", 0}),
+    testing::Values(ParseCase{"Plain", "12.5", 12.5}, ParseCase{"Shown", " 12.5", 12.5},
+                    ParseCase{"NegPoint", "-.5", -0.5}, ParseCase{"Plus", "+7", 7},
+                    ParseCase{"InnerBlank", "1 000", 1000}, ParseCase{"Exponent", "1.5E3", 1500},
+                    ParseCase{"LowerExp", "2.5e-2", 0.025}, ParseCase{"Trailing", "12abc", 12},
+                    ParseCase{"TwoPoints", "1.2.3", 1.2}, ParseCase{"Comma", "1,5", 1},
+                    ParseCase{"Letters", "abc", 0}, ParseCase{"Empty", "", 0},
+                    ParseCase{"TabsAndLf", "\t4\n2", 42}, ParseCase{"DanglingE", "3E", 3},
+                    ParseCase{"TrailingPoint", "5.", 5}, ParseCase{"SignOnly", "-", 0},
+                    ParseCase{"Huge", "1E400", DMAX}, ParseCase{"NegHuge", "-1E400", -DMAX},
+                    ParseCase{"LongHuge", "123456789e999999999999", DMAX},
+                    ParseCase{"Tiny", "1E-400", 0}, ParseCase{"ZeroHugeExp", "0e999", 0}),
     CaseName{});
 
 TEST(Valparse, RoundTripsWhatStrformShows) {

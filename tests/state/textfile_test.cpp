@@ -1,8 +1,9 @@
 #include "state/textfile.h"
 
+#include "filetest.h"
+
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -12,17 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TextFileTest : public testing::Test {
+class TextFileTest : public TempFolderTest {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("morvik-textfile-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     static std::string slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -34,8 +26,6 @@ class TextFileTest : public testing::Test {
             names.push_back(e.path().filename());
         return names;
     }
-
-    fs::path dir;
 };
 
 TEST_F(TextFileTest, ReadsWholeFileAndRefusesFolders) {
@@ -73,13 +63,9 @@ TEST_F(TextFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
     std::ofstream(target) << "old";
     ::chmod(target.c_str(), 0604);
     // Fails after writing part of the bytes, as a full disk does.
-    int calls = 0;
-    const RawWriter diskfull = [&calls](int, const char*, std::size_t size) -> long {
-        if (calls++ == 0) return static_cast<long>(size / 2);
-        errno = ENOSPC;
-        return -1;
-    };
-    EXPECT_FALSE(writefileatomic(target, "a longer new content", diskfull));
+    DiskFull disk;
+    EXPECT_FALSE(writefileatomic(target, "a longer new content", disk.writer()));
+    EXPECT_EQ(disk.calls, 2);
     EXPECT_FALSE(writefileatomic((dir / "nofolder" / "out.csv").string(), "x"));
     EXPECT_FALSE(writefileatomic(dir.string(), "x"));
     EXPECT_FALSE(writefileatomic(dir.string() + "/", "x"));

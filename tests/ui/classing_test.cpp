@@ -7,15 +7,13 @@
 #include "import/importer.h"
 #include "output/results.h"
 #include "state/numforms.h"
-#include "ui/classer.h"
-#include "ui/filelists.h"
-#include "ui/grapher.h"
-#include "ui/importer.h"
-#include "ui/intro.h"
+#include "ui/classingwindow.h"
+#include "ui/graphwindow.h"
+#include "ui/limitswindow.h"
+#include "ui/mainwindow.h"
 #include "ui/printing.h"
-#include "ui/reporter.h"
-#include "ui/saver.h"
-#include "ui/user.h"
+#include "ui/resultswindow.h"
+#include "ui/savewindow.h"
 #include "ui/widgets.h"
 
 #include <QFile>
@@ -45,26 +43,44 @@ const QStringList TYPEDLOW = {QStringLiteral("-20"), QStringLiteral("100.5"),
 const QStringList TYPEDHIGH = {QStringLiteral("100"), QStringLiteral("5000"),
                                QStringLiteral("20000")};
 
+QString methodname(int method) {
+    return qtext(METHODNAMES[static_cast<std::size_t>(method - 1)]);
+}
+
 // Starts the program and imports a file of FOLDER through the import window.
-void startwith(shell& sh, const QString& file) {
-    sh.nav.start();
+void startwith(Shell& sh, const QString& file) {
+    sh.nav.showmain();
     importthrough(sh, FOLDER, file, TITLE);
     sh.boxes.clear(); // the format warning and the import's own note
 }
 
-classer& openclasser(shell& sh) {
-    child<QAction>(sh.nav.get<intro>(), "class")->trigger();
-    return sh.nav.get<classer>();
+ClassingWindow& openclassing(Shell& sh) {
+    if (!trigger(opened<MainWindow>(sh), MainWindow::CLASS)) qFatal("Class is off");
+    return opened<ClassingWindow>(sh);
 }
 
-void click(QWidget& w, const char* button) {
-    QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+QListWidget& numbers(ClassingWindow& w) {
+    return *child<QListWidget>(w, ClassingWindow::NUMBERS);
+}
+QListWidget& methods(ClassingWindow& w) {
+    return *child<QListWidget>(w, ClassingWindow::METHODS);
+}
+QListWidget& resultslist(ResultsWindow& w, const char* name) {
+    return *child<QListWidget>(w, name);
+}
+
+// Class, then a number of classes and a method clicked; false when one of
+// them cannot be.
+[[nodiscard]] bool choose(Shell& sh, const QString& number, const QString& method) {
+    ClassingWindow& w = openclassing(sh);
+    return clickitem(numbers(w), number) && clickitem(methods(w), method);
 }
 
 // Picks class row in the limits window and types both limits over its boxes.
-void typelimits(user& win, int row, const QString& low, const QString& high) {
-    QVERIFY(clickitem(*child<QListWidget>(win, "List1"), QString::fromStdString(strform(row))));
-    for (auto [name, text] : {std::pair{"Text1", low}, std::pair{"Text2", high}}) {
+void typelimits(LimitsWindow& win, int row, const QString& low, const QString& high) {
+    QVERIFY(clickitem(*child<QListWidget>(win, LimitsWindow::CLASSES), qtext(strform(row))));
+    for (auto [name, text] :
+         {std::pair{LimitsWindow::LOW, low}, std::pair{LimitsWindow::HIGH, high}}) {
         auto* box = child<QLineEdit>(win, name);
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
@@ -72,13 +88,73 @@ void typelimits(user& win, int row, const QString& low, const QString& high) {
     }
 }
 
+// The road's classing: 3 classes by the method, with the typed limits for
+// User-Defined, and its OK. False when a step cannot be done, among them a
+// limits window that does not open for User-Defined.
+[[nodiscard]] bool classby(Shell& sh, int method) {
+    if (!choose(sh, QStringLiteral(" 3"), methodname(method))) return false;
+    if (methodof(*sh.state) != Method::UserDefined)
+        return click(opened<ClassingWindow>(sh), ClassingWindow::OK);
+    if (!shown<LimitsWindow>(sh)) return false;
+    LimitsWindow& limits = opened<LimitsWindow>(sh);
+    for (int c = 1; c <= 3; ++c)
+        typelimits(limits, c, TYPEDLOW[c - 1], TYPEDHIGH[c - 1]);
+    return click(limits, LimitsWindow::OK);
+}
+
+// The same classing on the core alone.
+void classbycore(AppState& want, int method) {
+    QCOMPARE(
+        importfile(want, (FOLDER + QLatin1Char('/') + TOWNS).toStdString(), TITLE.toStdString())
+            .status,
+        ImportStatus::Success);
+    newclasstable(want, 3);
+    want.method = static_cast<std::int16_t>(method);
+    want.methodname = methodname(method).toStdString();
+    if (methodof(want) == Method::UserDefined) {
+        for (int c = 1; c <= 3; ++c) {
+            want.classlow[c] = valparse(TYPEDLOW[c - 1].toStdString());
+            want.classhigh[c] = valparse(TYPEDHIGH[c - 1].toStdString());
+        }
+    }
+    QVERIFY(computelimits(want).done);
+    assignclasses(want);
+}
+
+// The classing window as every opening leaves it.
+void checkopened(ClassingWindow& win) {
+    QStringList numbertexts;
+    for (int n = 1; n <= 15; ++n)
+        numbertexts.append(QStringLiteral(" %1").arg(n));
+    QStringList methodtexts;
+    for (const auto m : METHODNAMES)
+        methodtexts.append(qtext(m));
+    QVERIFY(win.isVisible());
+    QCOMPARE(listitems(numbers(win)), numbertexts);
+    QCOMPARE(listitems(methods(win)), methodtexts);
+    QVERIFY(numbers(win).isEnabled());
+    QVERIFY(!methods(win).isEnabled());
+    QVERIFY(!enabled(win, ClassingWindow::OK));
+    QVERIFY(child<QLineEdit>(win, ClassingWindow::NUMBER)->text().isEmpty());
+    QVERIFY(child<QLineEdit>(win, ClassingWindow::METHOD)->text().isEmpty());
+}
+
+// 3 classes, Quantiles with its limits computed, then User-Defined: the
+// limits window that the pick opened.
+LimitsWindow& openlimits(Shell& sh) {
+    if (!choose(sh, QStringLiteral(" 3"), QStringLiteral("Quantiles"))) qFatal("no Quantiles");
+    if (!computelimits(*sh.state).done) qFatal("no limits"); // limits the window must clear
+    if (!clickitem(methods(opened<ClassingWindow>(sh)), QStringLiteral("User-Defined")))
+        qFatal("no User-Defined");
+    return opened<LimitsWindow>(sh);
+}
+
 } // namespace
 
 class classingtest : public QObject {
     Q_OBJECT
   private slots:
-    // Import, Class, 3 classes, a method, OK, the results, Save, and the
-    // results OK back to the main window.
+    // Import, Class, 3 classes, a method, OK: the results of the core.
     void road_data() {
         QTest::addColumn<int>("method");
         for (int m = 1; m <= 5; ++m)
@@ -86,152 +162,139 @@ class classingtest : public QObject {
     }
     void road() {
         QFETCH(int, method);
-        const QString name =
-            QString::fromUtf8(METHODNAMES[static_cast<std::size_t>(method - 1)].data());
-        shell sh;
+        const QString name = methodname(method);
+        Shell sh;
         startwith(sh, TOWNS);
         QCOMPARE(sh.state->nobs, 12);
-
-        // The same classing on the core alone.
         AppState want;
-        QCOMPARE(
-            importfile(want, (FOLDER + QLatin1Char('/') + TOWNS).toStdString(), TITLE.toStdString())
-                .status,
-            ImportStatus::Success);
-        newclasstable(want, 3);
-        want.method = static_cast<std::int16_t>(method);
-        want.methodname = name.toStdString();
-        if (method == 5)
-            for (int c = 1; c <= 3; ++c) {
-                want.classlow[c] = valparse(TYPEDLOW[c - 1].toStdString());
-                want.classhigh[c] = valparse(TYPEDHIGH[c - 1].toStdString());
-            }
-        QVERIFY(computelimits(want).done);
-        assignclasses(want);
+        classbycore(want, method);
 
-        classer& classing = openclasser(sh);
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List1"), QStringLiteral(" 3")));
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List2"), name));
+        QVERIFY(classby(sh, method));
         QCOMPARE(sh.state->methodname, name.toStdString());
         if (method == 5) {
-            user& limits = sh.nav.get<user>();
-            QVERIFY(limits.isVisible());
-            for (int c = 1; c <= 3; ++c)
-                typelimits(limits, c, TYPEDLOW[c - 1], TYPEDHIGH[c - 1]);
-            click(limits, "ok");
+            LimitsWindow& limits = *existing<LimitsWindow>(sh);
             QVERIFY(!limits.isVisible());
-            QVERIFY(child<QListWidget>(limits, "List1")->count() == 0);
-        } else {
-            click(classing, "ok");
+            QVERIFY(child<QListWidget>(limits, LimitsWindow::CLASSES)->count() == 0);
         }
         QVERIFY(sh.boxes.empty());
-        QVERIFY(!classing.isVisible());
+        QVERIFY(!shown<ClassingWindow>(sh));
 
-        reporter& results = sh.nav.get<reporter>();
-        QVERIFY(results.isVisible());
-        QCOMPARE(child<QLabel>(results, "Label1")->text(), TITLE);
-        QCOMPARE(child<QLabel>(results, "Label2")->text(), name);
+        QVERIFY(shown<ResultsWindow>(sh));
+        ResultsWindow& results = opened<ResultsWindow>(sh);
+        QCOMPARE(labeltext(results, ResultsWindow::TITLE), TITLE);
+        QCOMPARE(labeltext(results, ResultsWindow::METHOD), name);
         const ResultsLists lines = resultslists(want);
-        QCOMPARE(listitems(*child<QListWidget>(results, "List1")), qtexts(lines.observations));
-        QCOMPARE(listitems(*child<QListWidget>(results, "List2")), qtexts(lines.classes));
-        QCOMPARE(listitems(*child<QListWidget>(results, "List3")), qtexts(lines.lows));
-        QCOMPARE(listitems(*child<QListWidget>(results, "List4")), qtexts(lines.highs));
-        QCOMPARE(listitems(*child<QListWidget>(results, "List5")), qtexts(lines.counts));
+        QCOMPARE(listitems(resultslist(results, ResultsWindow::OBSERVATIONS)),
+                 qtexts(lines.observations));
+        QCOMPARE(listitems(resultslist(results, ResultsWindow::CLASSES)), qtexts(lines.classes));
+        QCOMPARE(listitems(resultslist(results, ResultsWindow::LOWS)), qtexts(lines.lows));
+        QCOMPARE(listitems(resultslist(results, ResultsWindow::HIGHS)), qtexts(lines.highs));
+        QCOMPARE(listitems(resultslist(results, ResultsWindow::COUNTS)), qtexts(lines.counts));
+    }
+
+    // The road's end: Save writes the core's results file, and the results
+    // OK goes back to the main window with every class cleared.
+    void saveandreturn_data() { road_data(); }
+    void saveandreturn() {
+        QFETCH(int, method);
+        Shell sh;
+        startwith(sh, TOWNS);
+        AppState want;
+        classbycore(want, method);
+        QVERIFY(classby(sh, method));
+        ClassingWindow& classing = *existing<ClassingWindow>(sh);
+        ResultsWindow& results = opened<ResultsWindow>(sh);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("towns.csv"));
-        click(results, "save");
-        saver& save = sh.nav.get<saver>();
-        QVERIFY(save.isVisible());
-        child<QLineEdit>(save, "Text1")->setText(path);
-        click(save, "ok");
+        QVERIFY(click(results, ResultsWindow::SAVE));
+        QVERIFY(shown<SaveWindow>(sh));
+        SaveWindow& save = opened<SaveWindow>(sh);
+        child<QLineEdit>(save, SaveWindow::PATH)->setText(path);
+        QVERIFY(click(save, SaveWindow::OK));
         QVERIFY(!save.isVisible());
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll().toStdString(), resultsfile(want));
 
-        sh.nav.get<intro>().hide();
-        click(results, "ok");
+        MainWindow& main = *existing<MainWindow>(sh);
+        main.hide();
+        QVERIFY(click(results, ResultsWindow::OK));
         QVERIFY(!results.isVisible());
-        QVERIFY(sh.nav.get<intro>().isVisible());
-        QVERIFY(sh.nav.get<intro>().isMaximized());
+        QVERIFY(main.isVisible());
+        QVERIFY(main.isMaximized());
         for (int i = 1; i <= sh.state->nobs; ++i)
             QCOMPARE(sh.state->obsclass[static_cast<std::size_t>(i)], 0);
-        QCOMPARE(child<QListWidget>(classing, "List1")->count(), 0);
-        QCOMPARE(child<QListWidget>(classing, "List2")->count(), 0);
-        for (const char* list : {"List1", "List2", "List3", "List4", "List5"})
-            QCOMPARE(child<QListWidget>(results, list)->count(), 0);
+        QCOMPARE(numbers(classing).count(), 0);
+        QCOMPARE(methods(classing).count(), 0);
+        for (const char* list : {ResultsWindow::OBSERVATIONS, ResultsWindow::CLASSES,
+                                 ResultsWindow::LOWS, ResultsWindow::HIGHS, ResultsWindow::COUNTS})
+            QCOMPARE(resultslist(results, list).count(), 0);
     }
 
-    // Every opening, whatever came before, and a window created afresh.
+    // The first opening, picks by key and by click, and an opening half way.
     void openings() {
-        shell sh;
+        Shell sh;
         startwith(sh, TOWNS);
-        QStringList numbers;
-        for (int n = 1; n <= 15; ++n)
-            numbers.append(QStringLiteral(" %1").arg(n));
-        QStringList methods;
-        for (const auto m : METHODNAMES)
-            methods.append(QString::fromUtf8(m.data()));
-
-        const auto checkopened = [&](classer& win) {
-            QVERIFY(win.isVisible());
-            QCOMPARE(listitems(*child<QListWidget>(win, "List1")), numbers);
-            QCOMPARE(listitems(*child<QListWidget>(win, "List2")), methods);
-            QVERIFY(child<QListWidget>(win, "List1")->isEnabled());
-            QVERIFY(!child<QListWidget>(win, "List2")->isEnabled());
-            QVERIFY(!child<QPushButton>(win, "ok")->isEnabled());
-            QVERIFY(child<QLineEdit>(win, "Text1")->text().isEmpty());
-            QVERIFY(child<QLineEdit>(win, "Text2")->text().isEmpty());
-        };
-
-        classer& win = openclasser(sh);
+        ClassingWindow& win = openclassing(sh);
         checkopened(win);
-        auto* ok = child<QPushButton>(win, "ok");
         // Coming into the list picks nothing; a key does.
-        auto* numberlist = child<QListWidget>(win, "List1");
         QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(numberlist, &focus);
-        QVERIFY(child<QLineEdit>(win, "Text1")->text().isEmpty());
-        QVERIFY(!child<QListWidget>(win, "List2")->isEnabled());
-        QTest::keyClick(numberlist, Qt::Key_Down);
-        QCOMPARE(child<QLineEdit>(win, "Text1")->text(), QStringLiteral("2"));
+        QApplication::sendEvent(&numbers(win), &focus);
+        auto* number = child<QLineEdit>(win, ClassingWindow::NUMBER);
+        QVERIFY(number->text().isEmpty());
+        QVERIFY(!methods(win).isEnabled());
+        QTest::keyClick(&numbers(win), Qt::Key_Down);
+        QCOMPARE(number->text(), QStringLiteral("2"));
         QCOMPARE(sh.state->nclasses, 2);
-        QVERIFY(clickitem(*child<QListWidget>(win, "List1"), QStringLiteral(" 4")));
-        QCOMPARE(child<QLineEdit>(win, "Text1")->text(), QStringLiteral("4"));
+        QVERIFY(clickitem(numbers(win), QStringLiteral(" 4")));
+        QCOMPARE(number->text(), QStringLiteral("4"));
         QCOMPARE(sh.state->nclasses, 4);
-        QVERIFY(child<QListWidget>(win, "List2")->isEnabled());
-        QVERIFY(!ok->isEnabled());
-        QVERIFY(clickitem(*child<QListWidget>(win, "List2"), QStringLiteral("Quantiles")));
-        QVERIFY(ok->isEnabled());
+        QVERIFY(methods(win).isEnabled());
+        QVERIFY(!enabled(win, ClassingWindow::OK));
+        QVERIFY(clickitem(methods(win), QStringLiteral("Quantiles")));
+        QVERIFY(enabled(win, ClassingWindow::OK));
         QCOMPARE(sh.state->method, 2);
         // Reopened half way: chosen again from nothing.
         win.hide();
-        checkopened(openclasser(sh));
+        checkopened(openclassing(sh));
+    }
 
-        // A second number keeps the method; OK classes by both.
-        QVERIFY(clickitem(*child<QListWidget>(win, "List1"), QStringLiteral(" 4")));
-        QVERIFY(clickitem(*child<QListWidget>(win, "List2"), QStringLiteral("Equal Interval")));
-        QVERIFY(clickitem(*child<QListWidget>(win, "List1"), QStringLiteral(" 2")));
-        QVERIFY(ok->isEnabled());
+    // A second number keeps the method; OK classes by both, captioned with
+    // what the method box holds.
+    void secondnumberkeepsthemethod() {
+        Shell sh;
+        startwith(sh, TOWNS);
+        QVERIFY(choose(sh, QStringLiteral(" 4"), QStringLiteral("Equal Interval")));
+        ClassingWindow& win = opened<ClassingWindow>(sh);
+        QVERIFY(clickitem(numbers(win), QStringLiteral(" 2")));
+        QVERIFY(enabled(win, ClassingWindow::OK));
         // What the method box holds captions the results; methodname stays.
-        auto* method = child<QLineEdit>(win, "Text2");
+        auto* method = child<QLineEdit>(win, ClassingWindow::METHOD);
         method->selectAll();
         QTest::keyClicks(method, QStringLiteral("My own"));
-        click(win, "ok");
-        QCOMPARE(child<QLabel>(sh.nav.get<reporter>(), "Label2")->text(), QStringLiteral("My own"));
+        QVERIFY(click(win, ClassingWindow::OK));
+        ResultsWindow& results = opened<ResultsWindow>(sh);
+        QCOMPARE(labeltext(results, ResultsWindow::METHOD), QStringLiteral("My own"));
         QCOMPARE(sh.state->methodname, std::string("Equal Interval"));
-        QCOMPARE(child<QListWidget>(sh.nav.get<reporter>(), "List2")->count(), 2);
+        QCOMPARE(resultslist(results, ResultsWindow::CLASSES).count(), 2);
 
         // After a classing, with the results still shown.
-        checkopened(openclasser(sh));
+        checkopened(openclassing(sh));
+    }
 
-        // Closed through the frame: created again, forgetting the limits.
+    // Closed through the frame: created again, forgetting the limits.
+    void createdafresh() {
+        Shell sh;
+        startwith(sh, TOWNS);
+        QVERIFY(choose(sh, QStringLiteral(" 2"), QStringLiteral("Equal Interval")));
+        ClassingWindow& win = opened<ClassingWindow>(sh);
+        QVERIFY(click(win, ClassingWindow::OK));
         QVERIFY(sh.state->classhigh[2] != 0);
-        win.close();
+        openclassing(sh).close();
         flushdeletes();
-        QVERIFY(sh.nav.existing<classer>() == nullptr);
-        classer& fresh = openclasser(sh);
+        QVERIFY(existing<ClassingWindow>(sh) == nullptr);
+        ClassingWindow& fresh = openclassing(sh);
         checkopened(fresh);
         for (int c = 1; c <= 2; ++c) {
             QCOMPARE(sh.state->classlow[static_cast<std::size_t>(c)], 0.0);
@@ -239,33 +302,35 @@ class classingtest : public QObject {
         }
     }
 
-    void userlimits() {
-        shell sh;
+    // User-Defined opens the limits window with one row per class and every
+    // limit at 0.
+    void userlimitsopen() {
+        Shell sh;
         startwith(sh, TOWNS);
-        classer& classing = openclasser(sh);
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List1"), QStringLiteral(" 3")));
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List2"), QStringLiteral("Quantiles")));
-        QVERIFY(computelimits(*sh.state).done); // limits that the window must clear
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List2"), QStringLiteral("User-Defined")));
-
-        user& win = sh.nav.get<user>();
-        QVERIFY(win.isVisible());
+        LimitsWindow& win = openlimits(sh);
         QCOMPARE(win.windowTitle(), QStringLiteral("Enter Classes"));
-        QCOMPARE(child<QLabel>(win, "Label2")->text(), QStringLiteral(" 3"));
-        auto* list = child<QListWidget>(win, "List1");
-        QCOMPARE(listitems(*list),
+        QCOMPARE(labeltext(win, LimitsWindow::COUNT), QStringLiteral(" 3"));
+        QCOMPARE(listitems(*child<QListWidget>(win, LimitsWindow::CLASSES)),
                  (QStringList{QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3")}));
-        auto* low = child<QLineEdit>(win, "Text1");
-        auto* high = child<QLineEdit>(win, "Text2");
+        auto* low = child<QLineEdit>(win, LimitsWindow::LOW);
+        auto* high = child<QLineEdit>(win, LimitsWindow::HIGH);
         QVERIFY(low->text().isEmpty() && high->text().isEmpty());
         QVERIFY(!low->isEnabled() && !high->isEnabled());
         for (int c = 1; c <= 3; ++c) {
             QCOMPARE(sh.state->classlow[static_cast<std::size_t>(c)], 0.0);
             QCOMPARE(sh.state->classhigh[static_cast<std::size_t>(c)], 0.0);
         }
+    }
 
+    // Every keystroke stores what the box now reads.
+    void userlimitskeystrokes() {
+        Shell sh;
+        startwith(sh, TOWNS);
+        LimitsWindow& win = openlimits(sh);
+        auto* list = child<QListWidget>(win, LimitsWindow::CLASSES);
+        auto* low = child<QLineEdit>(win, LimitsWindow::LOW);
+        auto* high = child<QLineEdit>(win, LimitsWindow::HIGH);
         typelimits(win, 1, QStringLiteral("-20"), QStringLiteral("100"));
-        // Every keystroke stores what the box now reads.
         QVERIFY(clickitem(*list, QStringLiteral(" 2")));
         QCOMPARE(low->text(), QStringLiteral(" 0"));
         QVERIFY(low->isEnabled() && high->isEnabled());
@@ -282,74 +347,82 @@ class classingtest : public QObject {
         high->selectAll();
         QTest::keyClicks(high, QStringLiteral("-12"));
         QCOMPARE(sh.state->classhigh[2], -12.0);
-        // Class 3 upside down too: still one message.
-        QVERIFY(clickitem(*list, QStringLiteral(" 3")));
-        low->selectAll();
-        QTest::keyClicks(low, QStringLiteral("50"));
 
         // Picked again, a negative limit shows without a leading blank.
+        QVERIFY(clickitem(*list, QStringLiteral(" 3")));
         QVERIFY(clickitem(*list, QStringLiteral(" 2")));
         QCOMPARE(low->text(), QStringLiteral("-10.5"));
         QCOMPARE(high->text(), QStringLiteral("-12"));
+    }
 
-        click(win, "ok");
+    // Upside-down limits are refused in one box; Cancel, then the classing
+    // window's OK classes with the typed limits and no test.
+    void userlimitsrefused() {
+        Shell sh;
+        startwith(sh, TOWNS);
+        LimitsWindow& win = openlimits(sh);
+        typelimits(win, 1, QStringLiteral("-20"), QStringLiteral("100"));
+        typelimits(win, 2, QStringLiteral("-10.5"), QStringLiteral("-12"));
+        // Class 3 upside down too: still one message.
+        typelimits(win, 3, QStringLiteral("50"), QStringLiteral("0"));
+        auto* list = child<QListWidget>(win, LimitsWindow::CLASSES);
+        QVERIFY(clickitem(*list, QStringLiteral(" 2")));
+
+        QVERIFY(click(win, LimitsWindow::OK));
         QCOMPARE(sh.boxes.size(), std::size_t{1});
-        QCOMPARE(sh.boxes[0].text, QString::fromLatin1(LIMITS_REVERSED));
+        QCOMPARE(sh.boxes[0].text, qtext(LIMITS_REVERSED));
         QCOMPARE(sh.boxes[0].title, QStringLiteral("Error!"));
         QCOMPARE(sh.boxes[0].style, BOX_OK);
         QVERIFY(win.isVisible());
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->currentRow(), 1);
-        QVERIFY(sh.nav.existing<reporter>() == nullptr);
+        QVERIFY(existing<ResultsWindow>(sh) == nullptr);
         for (int i = 1; i <= sh.state->nobs; ++i)
             QCOMPARE(sh.state->obsclass[static_cast<std::size_t>(i)], 0);
 
-        // Cancel, then the classing window's OK classes with the typed
-        // limits and no test.
-        click(win, "cancel");
+        QVERIFY(click(win, LimitsWindow::CANCEL));
         QVERIFY(!win.isVisible());
         QCOMPARE(list->count(), 0);
-        QVERIFY(classing.isVisible());
-        click(classing, "ok");
+        QVERIFY(shown<ClassingWindow>(sh));
+        QVERIFY(click(opened<ClassingWindow>(sh), ClassingWindow::OK));
         QCOMPARE(sh.boxes.size(), std::size_t{1});
-        reporter& results = sh.nav.get<reporter>();
-        QVERIFY(results.isVisible());
+        QVERIFY(shown<ResultsWindow>(sh));
+        ResultsWindow& results = opened<ResultsWindow>(sh);
         QCOMPARE(
-            listitems(*child<QListWidget>(results, "List3")),
+            listitems(resultslist(results, ResultsWindow::LOWS)),
             (QStringList{QStringLiteral("-20"), QStringLiteral("-10.5"), QStringLiteral(" 50")}));
         QCOMPARE(
-            listitems(*child<QListWidget>(results, "List4")),
+            listitems(resultslist(results, ResultsWindow::HIGHS)),
             (QStringList{QStringLiteral(" 100"), QStringLiteral("-12"), QStringLiteral(" 0")}));
         // -12.5, 2.25, 23, 89 and 89; the upside-down classes hold nothing.
-        QCOMPARE(listitems(*child<QListWidget>(results, "List5")),
+        QCOMPARE(listitems(resultslist(results, ResultsWindow::COUNTS)),
                  (QStringList{QStringLiteral(" 5"), QStringLiteral(" 0"), QStringLiteral(" 0")}));
     }
 
     // A new number of classes while the limits window is shown: its list
     // follows, and nothing addresses a class that is gone.
     void newnumberwhileshown() {
-        shell sh;
+        Shell sh;
         startwith(sh, TOWNS);
-        classer& classing = openclasser(sh);
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List1"), QStringLiteral(" 5")));
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List2"), QStringLiteral("User-Defined")));
-        user& win = sh.nav.get<user>();
-        auto* list = child<QListWidget>(win, "List1");
+        QVERIFY(choose(sh, QStringLiteral(" 5"), QStringLiteral("User-Defined")));
+        ClassingWindow& classing = opened<ClassingWindow>(sh);
+        LimitsWindow& win = opened<LimitsWindow>(sh);
+        auto* list = child<QListWidget>(win, LimitsWindow::CLASSES);
         QVERIFY(clickitem(*list, QStringLiteral(" 5")));
 
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List1"), QStringLiteral(" 2")));
-        QCOMPARE(child<QLabel>(win, "Label2")->text(), QStringLiteral(" 2"));
+        QVERIFY(clickitem(numbers(classing), QStringLiteral(" 2")));
+        QCOMPARE(labeltext(win, LimitsWindow::COUNT), QStringLiteral(" 2"));
         QCOMPARE(listitems(*list), (QStringList{QStringLiteral(" 1"), QStringLiteral(" 2")}));
         QVERIFY(list->selectedItems().isEmpty());
-        QTest::keyClicks(child<QLineEdit>(win, "Text1"), QStringLiteral("7"));
+        QTest::keyClicks(child<QLineEdit>(win, LimitsWindow::LOW), QStringLiteral("7"));
         QCOMPARE(sh.state->classlow.size(), std::size_t{3});
         QCOMPARE(sh.state->classlow[1], 0.0);
         QCOMPARE(sh.state->classlow[2], 0.0);
 
         typelimits(win, 2, QStringLiteral("-20"), QStringLiteral("20000"));
-        click(win, "ok");
+        QVERIFY(click(win, LimitsWindow::OK));
         QVERIFY(sh.boxes.empty());
-        QCOMPARE(listitems(*child<QListWidget>(sh.nav.get<reporter>(), "List5")),
+        QCOMPARE(listitems(resultslist(opened<ResultsWindow>(sh), ResultsWindow::COUNTS)),
                  (QStringList{QStringLiteral(" 0"), QStringLiteral(" 12")}));
     }
 
@@ -361,48 +434,44 @@ class classingtest : public QObject {
     }
     void refusal() {
         QFETCH(QString, method);
-        shell sh;
+        Shell sh;
         startwith(sh, QStringLiteral("states3.txt"));
-        classer& win = openclasser(sh);
-        QVERIFY(clickitem(*child<QListWidget>(win, "List1"), QStringLiteral(" 4")));
-        QVERIFY(clickitem(*child<QListWidget>(win, "List2"), method));
-        click(win, "ok");
+        QVERIFY(choose(sh, QStringLiteral(" 4"), method));
+        ClassingWindow& win = opened<ClassingWindow>(sh);
+        QVERIFY(click(win, ClassingWindow::OK));
         QCOMPARE(sh.boxes.size(), std::size_t{1});
-        QCOMPARE(sh.boxes[0].text, QString::fromUtf8(FEWER_OBS_THAN_CLASSES.data()));
+        QCOMPARE(sh.boxes[0].text, qtext(FEWER_OBS_THAN_CLASSES));
         QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
         QVERIFY(win.isVisible());
-        QVERIFY(sh.nav.existing<reporter>() == nullptr);
+        QVERIFY(existing<ResultsWindow>(sh) == nullptr);
         // Three classes are possible.
-        QVERIFY(clickitem(*child<QListWidget>(win, "List1"), QStringLiteral(" 3")));
-        click(win, "ok");
+        QVERIFY(clickitem(numbers(win), QStringLiteral(" 3")));
+        QVERIFY(click(win, ClassingWindow::OK));
         QCOMPARE(sh.boxes.size(), std::size_t{1});
-        QVERIFY(sh.nav.get<reporter>().isVisible());
+        QVERIFY(shown<ResultsWindow>(sh));
     }
 
     // Graph leaves the results under the graph; Return brings them back.
     void graphandreturn() {
-        shell sh;
+        Shell sh;
         startwith(sh, TOWNS);
-        classer& classing = openclasser(sh);
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List1"), QStringLiteral(" 2")));
-        QVERIFY(
-            clickitem(*child<QListWidget>(classing, "List2"), QStringLiteral("Equal Interval")));
-        click(classing, "ok");
-        reporter& results = sh.nav.get<reporter>();
-        const QStringList shown = listitems(*child<QListWidget>(results, "List1"));
-        intro& main = sh.nav.get<intro>();
+        QVERIFY(choose(sh, QStringLiteral(" 2"), QStringLiteral("Equal Interval")));
+        QVERIFY(click(opened<ClassingWindow>(sh), ClassingWindow::OK));
+        ResultsWindow& results = opened<ResultsWindow>(sh);
+        const QStringList before = listitems(resultslist(results, ResultsWindow::OBSERVATIONS));
+        MainWindow& main = *existing<MainWindow>(sh);
 
-        click(results, "graph");
-        grapher& graph = sh.nav.get<grapher>();
-        QVERIFY(graph.isVisible());
+        QVERIFY(click(results, ResultsWindow::GRAPH));
+        QVERIFY(shown<GraphWindow>(sh));
+        GraphWindow& graph = opened<GraphWindow>(sh);
         QVERIFY(sh.state->fromresults);
         QVERIFY(!main.isVisible());
-        click(graph, "ok");
+        QVERIFY(click(graph, GraphWindow::OK));
         QVERIFY(!graph.isVisible());
         QVERIFY(results.isVisible());
         QVERIFY(!main.isVisible());
-        QCOMPARE(listitems(*child<QListWidget>(results, "List1")), shown);
-        click(results, "ok");
+        QCOMPARE(listitems(resultslist(results, ResultsWindow::OBSERVATIONS)), before);
+        QVERIFY(click(results, ResultsWindow::OK));
         QVERIFY(main.isVisible());
     }
 
@@ -413,7 +482,7 @@ class classingtest : public QObject {
             records.push_back({"Place number " + std::to_string(i), (i * 7919) % 1000 + 0.25});
         loadrecords(s, records, "A thousand places");
         newclasstable(s, 15);
-        s.method = 1;
+        s.method = static_cast<std::int16_t>(Method::EqualInterval);
         QVERIFY(computelimits(s).done);
         assignclasses(s);
         const QStringList lines = qtexts(reportlines(s));
@@ -429,13 +498,11 @@ class classingtest : public QObject {
 
     // Print in the results window with no printer installed.
     void printwithoutprinter() {
-        shell sh;
+        Shell sh;
         startwith(sh, TOWNS);
-        classer& classing = openclasser(sh);
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List1"), QStringLiteral(" 2")));
-        QVERIFY(clickitem(*child<QListWidget>(classing, "List2"), QStringLiteral("Quantiles")));
-        click(classing, "ok");
-        reporter& results = sh.nav.get<reporter>();
+        QVERIFY(choose(sh, QStringLiteral(" 2"), QStringLiteral("Quantiles")));
+        QVERIFY(click(opened<ClassingWindow>(sh), ClassingWindow::OK));
+        ResultsWindow& results = opened<ResultsWindow>(sh);
 
         QTemporaryDir dir;
         QString answer;
@@ -446,20 +513,20 @@ class classingtest : public QObject {
                                   return answer;
                               }});
         // Declined: nothing written, nothing said.
-        click(results, "printer");
+        QVERIFY(click(results, ResultsWindow::PRINT));
         QCOMPARE(asked, 1);
         QVERIFY(QDir(dir.path()).isEmpty());
         QVERIFY(sh.boxes.empty());
 
         answer = dir.filePath(QStringLiteral("towns.pdf"));
-        click(results, "printer");
+        QVERIFY(click(results, ResultsWindow::PRINT));
         QVERIFY(sh.boxes.empty());
         checkpdf(answer, qtexts(reportlines(*sh.state)));
 
         answer = dir.filePath(QStringLiteral("no-such-folder/towns.pdf"));
-        click(results, "printer");
+        QVERIFY(click(results, ResultsWindow::PRINT));
         QCOMPARE(sh.boxes.size(), std::size_t{1});
-        QCOMPARE(sh.boxes[0].text, QString::fromLatin1(PRINT_FAILED));
+        QCOMPARE(sh.boxes[0].text, qtext(PRINT_FAILED));
         QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
     }
 };

@@ -6,9 +6,11 @@
 #include "import/importer.h"
 #include "output/results.h"
 #include "ui/filelists.h"
-#include "ui/importer.h"
+#include "ui/importwindow.h"
+#include "ui/mainwindow.h"
 #include "ui/paths.h"
-#include "ui/saver.h"
+#include "ui/savewindow.h"
+#include "ui/widgets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,10 +25,18 @@ using namespace morvik::ui;
 namespace {
 const QString FILES = QStringLiteral(MORVIK_UITESTDATA "/files");
 
-template <class W> W& opened(shell& sh) {
-    W& w = sh.nav.get<W>();
-    windows::present(w);
-    return w;
+// File, Import Data, with the format warning answered and forgotten.
+ImportWindow& openimport(Shell& sh) {
+    sh.nav.showmain();
+    if (!trigger(opened<MainWindow>(sh), MainWindow::IMPORT)) qFatal("Import Data is off");
+    sh.boxes.clear();
+    return opened<ImportWindow>(sh);
+}
+
+// The results window's Save.
+SaveWindow& opensave(Shell& sh) {
+    sh.nav.opensave();
+    return opened<SaveWindow>(sh);
 }
 } // namespace
 
@@ -50,23 +60,24 @@ class filewindowstest : public QObject {
     }
 
     void importpaths() {
-        shell sh;
+        Shell sh;
         const QString before = QDir::currentPath();
         QDir::setCurrent(FILES);
-        importer& win = opened<importer>(sh);
+        ImportWindow& win = openimport(sh);
         QDir::setCurrent(before);
-        auto* path = child<QLabel>(win, "Label1");
-        auto* files = child<QListWidget>(win, "File1");
+        auto* path = child<QLabel>(win, ImportWindow::PATH);
+        auto* files = child<QListWidget>(win, FileChooser::FILES);
+        auto* folders = child<FolderList>(win, FileChooser::FOLDERS);
         QVERIFY(path->text().isEmpty());
         // Before any folder change a click names the file alone.
         QVERIFY(clickitem(*files, QStringLiteral("states3.txt")));
         QCOMPARE(path->text(), QStringLiteral("states3.txt"));
 
-        QVERIFY(child<folderlist>(win, "Dir1")->setpath(QStringLiteral("/")));
+        QVERIFY(folders->setpath(QStringLiteral("/")));
         QCOMPARE(path->text(), QStringLiteral("/"));
         QCOMPARE(sh.state->importfolder, std::string("/"));
 
-        QVERIFY(child<folderlist>(win, "Dir1")->setpath(FILES + QLatin1Char('/')));
+        QVERIFY(folders->setpath(FILES + QLatin1Char('/')));
         QCOMPARE(path->text(), FILES + QLatin1Char('/'));
         QVERIFY(clickitem(*files, QStringLiteral("refused.txt")));
         QCOMPARE(path->text(), FILES + QStringLiteral("/refused.txt"));
@@ -87,14 +98,15 @@ class filewindowstest : public QObject {
     void proposedname() {
         QFETCH(QString, title);
         QFETCH(QString, name);
-        shell sh;
+        Shell sh;
         sh.state->title = title.toStdString();
-        saver& win = opened<saver>(sh);
-        QVERIFY(child<folderlist>(win, "Dir1")->setpath(FILES));
-        auto* path = child<QLineEdit>(win, "Text1");
+        SaveWindow& win = opensave(sh);
+        QVERIFY(child<FolderList>(win, FileChooser::FOLDERS)->setpath(FILES));
+        auto* path = child<QLineEdit>(win, SaveWindow::PATH);
         QCOMPARE(path->text(), FILES + QLatin1Char('/') + name);
         QCOMPARE(QString::fromStdString(sh.state->savefolder), FILES + QLatin1Char('/'));
-        QVERIFY(clickitem(*child<QListWidget>(win, "File1"), QStringLiteral("states3.txt")));
+        QVERIFY(
+            clickitem(*child<QListWidget>(win, FileChooser::FILES), QStringLiteral("states3.txt")));
         QCOMPARE(path->text(), FILES + QStringLiteral("/states3.txt"));
     }
 
@@ -105,22 +117,20 @@ class filewindowstest : public QObject {
         QTest::newRow("import, not ready")
             << false << false << QStringLiteral("Disk drive not ready.  Please fix it.");
         QTest::newRow("import, cannot open") << false << true << QString();
-        QTest::newRow("save, not ready")
-            << true << false << QStringLiteral("Problem saving data.  Please fix it.");
-        QTest::newRow("save, cannot open")
-            << true << true << QStringLiteral("Problem saving data.  Please fix it.");
+        QTest::newRow("save, not ready") << true << false << qtext(SAVE_FAILED);
+        QTest::newRow("save, cannot open") << true << true << qtext(SAVE_FAILED);
     }
     void drivethatfails() {
         QFETCH(bool, saving);
         QFETCH(bool, ready);
         QFETCH(QString, message);
-        shell sh;
-        QWidget& win = saving ? static_cast<QWidget&>(opened<saver>(sh))
-                              : static_cast<QWidget&>(opened<importer>(sh));
-        auto* folders = child<folderlist>(win, "Dir1");
+        Shell sh;
+        QWidget& win =
+            saving ? static_cast<QWidget&>(opensave(sh)) : static_cast<QWidget&>(openimport(sh));
+        auto* folders = child<FolderList>(win, FileChooser::FOLDERS);
         QVERIFY(folders->setpath(FILES));
-        const int files = child<QListWidget>(win, "File1")->count();
-        auto* drives = child<drivelist>(win, "Drive1");
+        const int files = child<QListWidget>(win, FileChooser::FILES)->count();
+        auto* drives = child<DriveList>(win, FileChooser::DRIVES);
         const QString gone = QStringLiteral(MORVIK_UITESTDATA "/no-such-drive");
         drives->setvolumes({{QStringLiteral("/"), QString(), true}, {gone, QString(), ready}});
         drives->setCurrentIndex(1);
@@ -133,7 +143,7 @@ class filewindowstest : public QObject {
             QCOMPARE(sh.boxes[0].style, BOX_RETRYCANCEL);
         }
         QCOMPARE(folders->path(), FILES);
-        QCOMPARE(child<QListWidget>(win, "File1")->count(), files);
+        QCOMPARE(child<QListWidget>(win, FileChooser::FILES)->count(), files);
         QCOMPARE(drives->currentIndex(), 1);
 
         drives->setCurrentIndex(0);
@@ -141,29 +151,32 @@ class filewindowstest : public QObject {
     }
 
     void save_data() {
-        QTest::addColumn<bool>("intofolder");
-        QTest::newRow("saved") << true;
-        QTest::newRow("folder missing") << false;
+        QTest::addColumn<QString>("file");    // in a fresh folder; empty: no path at all
+        QTest::addColumn<QString>("message"); // empty: saved without a box
+        QTest::newRow("saved") << "two.csv" << QString();
+        QTest::newRow("folder missing") << "gone/two.csv" << qtext(SAVE_FAILED);
+        QTest::newRow("no path") << "" << qtext(SAVE_EMPTY_PATH);
     }
     void save() {
-        QFETCH(bool, intofolder);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        const bool saved = message.isEmpty();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        shell sh;
+        Shell sh;
         loadrecords(*sh.state, {{"Maine", 6732}, {"Wisconsin", 23}}, "Two states");
         newclasstable(*sh.state, 1);
-        saver& win = opened<saver>(sh);
-        const QString target = intofolder ? dir.filePath(QStringLiteral("two.csv"))
-                                          : dir.filePath(QStringLiteral("gone/two.csv"));
-        child<QLineEdit>(win, "Text1")->setText(target);
-        QTest::mouseClick(child<QPushButton>(win, "ok"), Qt::LeftButton);
-        QCOMPARE(QFileInfo::exists(target), intofolder);
-        QCOMPARE(win.isVisible(), !intofolder);
-        if (intofolder) {
+        SaveWindow& win = opensave(sh);
+        const QString target = file.isEmpty() ? QString() : dir.filePath(file);
+        child<QLineEdit>(win, SaveWindow::PATH)->setText(target);
+        QVERIFY(click(win, SaveWindow::OK));
+        QCOMPARE(QFileInfo::exists(target), saved);
+        QCOMPARE(win.isVisible(), !saved);
+        if (saved) {
             QVERIFY(sh.boxes.empty());
         } else {
             QCOMPARE(sh.boxes.size(), std::size_t(1));
-            QCOMPARE(sh.boxes[0].text, QString::fromUtf8(SAVE_FAILED.data()));
+            QCOMPARE(sh.boxes[0].text, message);
             QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
             QCOMPARE(sh.boxes[0].style, BOX_RETRYCANCEL);
         }

@@ -7,9 +7,9 @@
 #include "output/listing.h"
 #include "state/numforms.h"
 #include "ui/drawingsurface.h"
-#include "ui/grapher.h"
-#include "ui/intro.h"
-#include "ui/listdata.h"
+#include "ui/graphwindow.h"
+#include "ui/listingwindow.h"
+#include "ui/mainwindow.h"
 #include "ui/widgets.h"
 
 #include <QFontInfo>
@@ -41,53 +41,50 @@ std::vector<Record> numbered(int n) {
 }
 
 // A shell with data imported and the main window shown.
-struct loaded : shell {
-    explicit loaded(const std::vector<Record>& rows, const char* title = "Test Data") {
+struct Loaded : Shell {
+    explicit Loaded(const std::vector<Record>& rows, const char* title = "Test Data") {
         loadrecords(*state, rows, title);
-        nav.start();
+        nav.showmain();
         nav.dataimported();
     }
-    intro& main() { return nav.get<intro>(); }
-    void menu(const char* item) { child<QAction>(main(), item)->trigger(); }
+    MainWindow& main() { return *existing<MainWindow>(*this); }
+    // A View menu item; false when it is off.
+    [[nodiscard]] bool menu(const char* item) { return trigger(main(), item); }
 };
 
 QStringList expectedlisting(const AppState& s) {
     return qtexts(listinglines(s));
 }
 
-QString labeltext(QWidget& w, const char* name) {
-    return child<QLabel>(w, name)->text();
-}
-
-void checklisting(listdata& win, const AppState& s) {
+void checklisting(ListingWindow& win, const AppState& s) {
     QVERIFY(win.isVisible());
-    QCOMPARE(listitems(*child<QListWidget>(win, "List1")), expectedlisting(s));
-    QCOMPARE(labeltext(win, "Label1"), QString::fromStdString(s.title));
+    QCOMPARE(listitems(*child<QListWidget>(win, ListingWindow::LIST)), expectedlisting(s));
+    QCOMPARE(labeltext(win, ListingWindow::TITLE), qtext(s.title));
     const StatCaptions stats = statcaptions(s);
-    QCOMPARE(labeltext(win, "Label6"), QString::fromStdString(stats.minimum));
-    QCOMPARE(labeltext(win, "Label7"), QString::fromStdString(stats.maximum));
-    QCOMPARE(labeltext(win, "Label8"), QString::fromStdString(stats.mean));
-    QCOMPARE(labeltext(win, "Label9"), QString::fromStdString(stats.stdev));
+    QCOMPARE(labeltext(win, ListingWindow::MINIMUM), qtext(stats.minimum));
+    QCOMPARE(labeltext(win, ListingWindow::MAXIMUM), qtext(stats.maximum));
+    QCOMPARE(labeltext(win, ListingWindow::MEAN), qtext(stats.mean));
+    QCOMPARE(labeltext(win, ListingWindow::STDEV), qtext(stats.stdev));
 }
 
 // The shapes Begin must draw for the given axes: dots, then break lines.
-std::vector<shape> expectedshapes(const AppState& s, const Segment& vertical,
+std::vector<Shape> expectedshapes(const AppState& s, const Segment& vertical,
                                   const Segment& horizontal) {
-    const GraphGeometry g = graphgeometry(s, vertical, horizontal);
-    std::vector<shape> shapes;
+    const GraphGeometry g = graphgeometry(s, vertical, horizontal, s.fromresults);
+    std::vector<Shape> shapes;
     for (const Point& p : g.dots)
-        shapes.push_back({shape::kind::circle, {p.x, p.y}, {p.x, p.y}, DOTRADIUS, DARKRED, RED});
+        shapes.push_back({Shape::Kind::Circle, {p.x, p.y}, {p.x, p.y}, DOTRADIUS, DARKRED, RED});
     for (const Segment& b : g.breaks)
-        shapes.push_back({shape::kind::line, {b.x1, b.y1}, {b.x2, b.y2}, 0, DARKRED, {}});
+        shapes.push_back({Shape::Kind::Line, {b.x1, b.y1}, {b.x2, b.y2}, 0, DARKRED, {}});
     return shapes;
 }
 
-drawingsurface& surfaceof(grapher& g) {
-    return *child<drawingsurface>(g, "Picture1");
+DrawingSurface& surfaceof(GraphWindow& g) {
+    return *child<DrawingSurface>(g, GraphWindow::SURFACE);
 }
 
-void pressbegin(grapher& g) {
-    QTest::mouseClick(child<QPushButton>(g, "begin"), Qt::LeftButton);
+void pressbegin(GraphWindow& g) {
+    QVERIFY(click(g, GraphWindow::BEGIN));
 }
 
 // Two classes split at 3377.5, as a classing would leave them.
@@ -103,34 +100,34 @@ class listgraphtest : public QObject {
     Q_OBJECT
   private slots:
     void listingopenokopen() {
-        loaded sh(MIXED);
-        sh.menu("lister");
-        listdata& win = sh.nav.get<listdata>();
+        Loaded sh(MIXED);
+        QVERIFY(sh.menu(MainWindow::LISTER));
+        ListingWindow& win = opened<ListingWindow>(sh);
         QCOMPARE(win.windowTitle(), QStringLiteral("List Data"));
         checklisting(win, *sh.state);
-        const char* names[] = {"Label2", "Label3", "Label4", "Label5"};
         const char* captions[] = {"Minimum", "Maximum", "Mean", "Stan Dev"};
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(labeltext(win, names[i]), QString::fromLatin1(captions[i]));
-        QVERIFY(child<QLabel>(win, "Label9")->alignment() & Qt::AlignRight);
-        for (const char* name : {"Label6", "Label7", "Label8"})
+            QCOMPARE(labeltext(win, ListingWindow::HEADS[i]), QString::fromLatin1(captions[i]));
+        QVERIFY(child<QLabel>(win, ListingWindow::STDEV)->alignment() & Qt::AlignRight);
+        for (const char* name :
+             {ListingWindow::MINIMUM, ListingWindow::MAXIMUM, ListingWindow::MEAN})
             QVERIFY2(child<QLabel>(win, name)->alignment() & Qt::AlignLeft, name);
 
-        QTest::mouseClick(child<QPushButton>(win, "ok"), Qt::LeftButton);
+        QVERIFY(click(win, ListingWindow::OK));
         QVERIFY(!win.isVisible());
-        QCOMPARE(child<QListWidget>(win, "List1")->count(), 0);
+        QCOMPARE(child<QListWidget>(win, ListingWindow::LIST)->count(), 0);
         QVERIFY(sh.main().isVisible());
 
-        sh.menu("lister");
-        QCOMPARE(&sh.nav.get<listdata>(), &win);
+        QVERIFY(sh.menu(MainWindow::LISTER));
+        QCOMPARE(&opened<ListingWindow>(sh), &win);
         checklisting(win, *sh.state);
     }
 
     // The names line up only in a fixed-pitch font that shows every character.
     void listingfont() {
-        loaded sh(MIXED);
-        sh.menu("lister");
-        auto* list = child<QListWidget>(sh.nav.get<listdata>(), "List1");
+        Loaded sh(MIXED);
+        QVERIFY(sh.menu(MainWindow::LISTER));
+        auto* list = child<QListWidget>(opened<ListingWindow>(sh), ListingWindow::LIST);
         const QFont font = list->font();
         QVERIFY(font.bold());
         QCOMPARE(font.pointSizeF(), 9.75);
@@ -152,15 +149,15 @@ class listgraphtest : public QObject {
     }
     void listingrefills() {
         QFETCH(bool, okfirst);
-        loaded sh(numbered(50), "Fifty");
-        sh.menu("lister");
-        listdata& win = sh.nav.get<listdata>();
-        if (okfirst) QTest::mouseClick(child<QPushButton>(win, "ok"), Qt::LeftButton);
+        Loaded sh(numbered(50), "Fifty");
+        QVERIFY(sh.menu(MainWindow::LISTER));
+        ListingWindow& win = opened<ListingWindow>(sh);
+        if (okfirst) QVERIFY(click(win, ListingWindow::OK));
         const QStringList before = expectedlisting(*sh.state);
         loadrecords(*sh.state, MIXED, "Mixed");
         // An open listing keeps what it showed until it is opened again.
-        if (!okfirst) QCOMPARE(listitems(*child<QListWidget>(win, "List1")), before);
-        sh.menu("lister");
+        if (!okfirst) QCOMPARE(listitems(*child<QListWidget>(win, ListingWindow::LIST)), before);
+        QVERIFY(sh.menu(MainWindow::LISTER));
         checklisting(win, *sh.state);
     }
 
@@ -171,23 +168,23 @@ class listgraphtest : public QObject {
     }
     void graphopened() {
         QFETCH(bool, fromresults);
-        loaded sh(numbered(50), "Fifty Places");
+        Loaded sh(numbered(50), "Fifty Places");
         sh.state->fromresults = !fromresults;
-        sh.nav.opengrapher(fromresults);
-        grapher& win = sh.nav.get<grapher>();
+        sh.nav.showgraph(fromresults);
+        QVERIFY(shown<GraphWindow>(sh));
+        GraphWindow& win = opened<GraphWindow>(sh);
         QCOMPARE(sh.state->fromresults, fromresults);
         QCOMPARE(win.windowTitle(), QStringLiteral("Graph Data"));
-        QVERIFY(win.isVisible());
         QVERIFY(win.isMaximized());
         QVERIFY(!sh.main().isVisible());
-        QCOMPARE(labeltext(win, "Label4"), QStringLiteral("1"));
-        QCOMPARE(labeltext(win, "Label5"), QStringLiteral(" 50"));
-        QCOMPARE(labeltext(win, "Label2"), QString::fromStdString(strform(sh.state->maxval)));
-        QCOMPARE(labeltext(win, "Label3"), QString::fromStdString(strform(sh.state->minval)));
-        QCOMPARE(labeltext(win, "Label7"), QStringLiteral("Fifty Places"));
-        QCOMPARE(labeltext(win, "Label6"), QStringLiteral("Values"));
-        QCOMPARE(labeltext(win, "Label1"), QStringLiteral("Ordered Observations"));
-        const QFont title = child<QLabel>(win, "Label7")->font();
+        QCOMPARE(labeltext(win, GraphWindow::FIRST), QStringLiteral("1"));
+        QCOMPARE(labeltext(win, GraphWindow::LAST), QStringLiteral(" 50"));
+        QCOMPARE(labeltext(win, GraphWindow::TOP), qtext(strform(sh.state->maxval)));
+        QCOMPARE(labeltext(win, GraphWindow::BOTTOM), qtext(strform(sh.state->minval)));
+        QCOMPARE(labeltext(win, GraphWindow::TITLE), QStringLiteral("Fifty Places"));
+        QCOMPARE(labeltext(win, GraphWindow::UP), QStringLiteral("Values"));
+        QCOMPARE(labeltext(win, GraphWindow::ALONG), QStringLiteral("Ordered Observations"));
+        const QFont title = child<QLabel>(win, GraphWindow::TITLE)->font();
         QCOMPARE(title.pointSizeF(), 13.5);
         QVERIFY(title.bold());
         QVERIFY(surfaceof(win).shapes().empty());
@@ -209,28 +206,28 @@ class listgraphtest : public QObject {
         QFETCH(bool, fromresults);
         QFETCH(int, classes);
         QFETCH(int, breaks);
-        loaded sh({{"Wisconsin", 23}, {"Arkansas", 458}, {"Maine", 6732}});
+        Loaded sh({{"Wisconsin", 23}, {"Arkansas", 458}, {"Maine", 6732}});
         if (classes == 2) classintwo(*sh.state);
         if (classes == 1) newclasstable(*sh.state, 1);
-        sh.nav.opengrapher(fromresults);
-        grapher& win = sh.nav.get<grapher>();
+        sh.nav.showgraph(fromresults);
+        GraphWindow& win = opened<GraphWindow>(sh);
         pressbegin(win);
-        const std::vector<shape> expected = expectedshapes(*sh.state, VERTICAL, HORIZONTAL);
+        const std::vector<Shape> expected = expectedshapes(*sh.state, VERTICAL, HORIZONTAL);
         QCOMPARE(surfaceof(win).shapes(), expected);
         QCOMPARE(expected.size(), std::size_t(3 + breaks));
 
         // Drawn over what is there, nothing erased.
         pressbegin(win);
-        std::vector<shape> twice = expected;
+        std::vector<Shape> twice = expected;
         twice.insert(twice.end(), expected.begin(), expected.end());
         QCOMPARE(surfaceof(win).shapes(), twice);
     }
 
     void beginreadsthelines() {
-        loaded sh(numbered(41));
-        sh.nav.opengrapher(false);
-        grapher& win = sh.nav.get<grapher>();
-        auto* line2 = child<surfaceline>(win, "Line2");
+        Loaded sh(numbered(41));
+        sh.nav.showgraph(false);
+        GraphWindow& win = opened<GraphWindow>(sh);
+        auto* line2 = child<SurfaceLine>(win, GraphWindow::HORIZONTAL);
         QCOMPARE(line2->from(), QPoint(1200, 5520));
         QCOMPARE(line2->to(), QPoint(7080, 5520));
         const QPoint end(4000, 5520);
@@ -243,31 +240,31 @@ class listgraphtest : public QObject {
     }
 
     void returntomainwindow() {
-        loaded sh(numbered(5));
-        sh.menu("graph");
-        grapher& win = sh.nav.get<grapher>();
+        Loaded sh(numbered(5));
+        QVERIFY(sh.menu(MainWindow::GRAPH));
+        GraphWindow& win = opened<GraphWindow>(sh);
         pressbegin(win);
-        QTest::mouseClick(child<QPushButton>(win, "ok"), Qt::LeftButton);
+        QVERIFY(click(win, GraphWindow::OK));
         QVERIFY(!win.isVisible());
         QVERIFY(sh.main().isVisible());
         QVERIFY(sh.main().isMaximized());
-        QVERIFY(child<QAction>(sh.main(), "view")->isEnabled());
+        QVERIFY(enabled(sh.main(), MainWindow::VIEWMENU));
 
         // Hidden, not erased: the next opening finds the plot.
-        sh.menu("graph");
-        QCOMPARE(&sh.nav.get<grapher>(), &win);
+        QVERIFY(sh.menu(MainWindow::GRAPH));
+        QCOMPARE(&opened<GraphWindow>(sh), &win);
         QCOMPARE(surfaceof(win).shapes(), expectedshapes(*sh.state, VERTICAL, HORIZONTAL));
     }
 
     // The plot is painted from what was drawn, at any size, and the captions
     // stay beside the ends of the axes.
     void survivesresizing() {
-        loaded sh(numbered(20));
-        sh.nav.opengrapher(false);
-        grapher& win = sh.nav.get<grapher>();
+        Loaded sh(numbered(20));
+        sh.nav.showgraph(false);
+        GraphWindow& win = opened<GraphWindow>(sh);
         pressbegin(win);
-        drawingsurface& surface = surfaceof(win);
-        const Point top = graphgeometry(*sh.state, VERTICAL, HORIZONTAL).dots.back();
+        DrawingSurface& surface = surfaceof(win);
+        const Point top = graphgeometry(*sh.state, VERTICAL, HORIZONTAL, false).dots.back();
         for (const QSize size : {QSize(1200, 900), QSize(700, 500)}) {
             win.showNormal();
             win.resize(size);
@@ -277,11 +274,11 @@ class listgraphtest : public QObject {
             QCOMPARE(image.pixelColor(at * image.devicePixelRatio()), RED);
 
             const QPointF axistop = surface.topixels(QPointF(1200, 720));
-            const QRectF maxlabel = child<QLabel>(win, "Label2")->geometry();
+            const QRectF maxlabel = child<QLabel>(win, GraphWindow::TOP)->geometry();
             QVERIFY(maxlabel.right() < axistop.x());
             QVERIFY(qAbs(maxlabel.center().y() - axistop.y()) <= 1);
             const QPointF axisend = surface.topixels(QPointF(7080, 5520));
-            const QRectF countlabel = child<QLabel>(win, "Label5")->geometry();
+            const QRectF countlabel = child<QLabel>(win, GraphWindow::LAST)->geometry();
             QVERIFY(qAbs(countlabel.center().x() - axisend.x()) <= 1);
             QVERIFY(countlabel.top() > axisend.y());
         }
@@ -294,15 +291,15 @@ class listgraphtest : public QObject {
     }
     void closedthroughframe() {
         QFETCH(bool, graph);
-        loaded sh(MIXED);
+        Loaded sh(MIXED);
         QPointer<QWidget> first;
         if (graph) {
-            sh.menu("graph");
-            pressbegin(sh.nav.get<grapher>());
-            first = &sh.nav.get<grapher>();
+            QVERIFY(sh.menu(MainWindow::GRAPH));
+            pressbegin(opened<GraphWindow>(sh));
+            first = &opened<GraphWindow>(sh);
         } else {
-            sh.menu("lister");
-            first = &sh.nav.get<listdata>();
+            QVERIFY(sh.menu(MainWindow::LISTER));
+            first = &opened<ListingWindow>(sh);
         }
         first->close();
         flushdeletes();
@@ -310,12 +307,12 @@ class listgraphtest : public QObject {
         QVERIFY(sh.main().isVisible());
 
         if (graph) {
-            sh.menu("graph");
-            QVERIFY(surfaceof(sh.nav.get<grapher>()).shapes().empty());
-            QCOMPARE(labeltext(sh.nav.get<grapher>(), "Label5"), QStringLiteral(" 4"));
+            QVERIFY(sh.menu(MainWindow::GRAPH));
+            QVERIFY(surfaceof(opened<GraphWindow>(sh)).shapes().empty());
+            QCOMPARE(labeltext(opened<GraphWindow>(sh), GraphWindow::LAST), QStringLiteral(" 4"));
         } else {
-            sh.menu("lister");
-            checklisting(sh.nav.get<listdata>(), *sh.state);
+            QVERIFY(sh.menu(MainWindow::LISTER));
+            checklisting(opened<ListingWindow>(sh), *sh.state);
         }
     }
 };

@@ -8,7 +8,7 @@
 #include "classing/classing.h"
 #include "import/importer.h"
 #include "output/results.h"
-#include "ui/reporter.h"
+#include "ui/resultswindow.h"
 #include "ui/widgets.h"
 
 #include <QDir>
@@ -54,20 +54,20 @@ class printertest : public QObject {
         const QString out = qEnvironmentVariable("MORVIK_PRINTER_OUT");
         if (out.isEmpty()) QSKIP("MORVIK_PRINTER_OUT is not set: no test printer");
 
-        shell sh;
+        Shell sh;
         AppState& s = *sh.state;
         loadrecords(s, {{"Wisconsin", 23}, {"Arkansas", 458}, {"Maine", 6732}, {"Ohio", -12.5}},
                     "Printed on CUPS");
         newclasstable(s, 2);
-        s.method = 2;
+        s.method = static_cast<std::int16_t>(Method::Quantiles);
         QVERIFY(computelimits(s).done);
         assignclasses(s);
-        reporter& results = sh.nav.get<reporter>();
-        results.showresults();
+        sh.nav.showresults();
+        ResultsWindow& results = opened<ResultsWindow>(sh);
 
         const QDir dir(out);
         const QSet<QString> before = pdfsin(dir);
-        QTest::mouseClick(child<QPushButton>(results, "printer"), Qt::LeftButton);
+        QVERIFY(click(results, ResultsWindow::PRINT));
         QVERIFY2(sh.boxes.empty(), sh.boxes.empty() ? "" : qPrintable(sh.boxes.front().text));
 
         const QString pdf = awaitnewpdf(dir, before);

@@ -3,10 +3,10 @@
 #include "uitest.h"
 
 #include "import/importer.h"
-#include "ui/aboutform.h"
 #include "ui/filelists.h"
-#include "ui/importer.h"
-#include "ui/intro.h"
+#include "ui/importwindow.h"
+#include "ui/mainwindow.h"
+#include "ui/textwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +27,10 @@ namespace {
 
 const QString FILES = QStringLiteral(MORVIK_UITESTDATA "/files");
 
-bool enabled(intro& main, const char* action) {
-    return child<QAction>(main, action)->isEnabled();
+// The main window shown as at program start.
+MainWindow& started(Shell& sh) {
+    sh.nav.showmain();
+    return opened<MainWindow>(sh);
 }
 
 } // namespace
@@ -37,76 +39,77 @@ class shelltest : public QObject {
     Q_OBJECT
   private slots:
     void mainwindow() {
-        shell sh;
-        sh.nav.start();
-        intro& main = sh.nav.get<intro>();
+        Shell sh;
+        MainWindow& main = started(sh);
         QCOMPARE(main.windowTitle(), QStringLiteral("MORVIK1"));
         QVERIFY(main.isMaximized());
-        QCOMPARE(child<QLabel>(main, "introtext2")->text(), QStringLiteral("MORVIK for WINDOWS"));
-        QCOMPARE(child<QLabel>(main, "introtext2")->font().pointSizeF(), 24.0);
-        auto* text = child<QLabel>(main, "introtext1");
+        QCOMPARE(labeltext(main, MainWindow::TITLE), QStringLiteral("MORVIK for WINDOWS"));
+        QCOMPARE(child<QLabel>(main, MainWindow::TITLE)->font().pointSizeF(), 24.0);
+        auto* text = child<QLabel>(main, MainWindow::TEXT);
         QVERIFY(text->text().endsWith(QStringLiteral("INTRO-END")));
         QVERIFY(!text->text().contains(QStringLiteral("NOT SHOWN")));
         QCOMPARE(text->font().pointSizeF(), 13.5);
         QVERIFY(text->font().bold());
-        QVERIFY(!child<QLabel>(main, "Image1")->pixmap().isNull());
-        for (const char* item : {"import", "about", "biblio", "exit"})
+        QVERIFY(!child<QLabel>(main, MainWindow::PICTURE)->pixmap().isNull());
+        for (const char* item :
+             {MainWindow::IMPORT, MainWindow::ABOUT, MainWindow::BIBLIO, MainWindow::EXIT})
             QVERIFY2(enabled(main, item), item);
-        QVERIFY(!enabled(main, "view"));
-        QVERIFY(!enabled(main, "class"));
+        QVERIFY(!enabled(main, MainWindow::VIEWMENU));
+        QVERIFY(!enabled(main, MainWindow::CLASS));
     }
 
     void missingdatafolder() {
-        shell sh(QStringLiteral(MORVIK_UITESTDATA "/nothing-here"));
-        sh.nav.start();
-        intro& main = sh.nav.get<intro>();
-        QVERIFY(child<QLabel>(main, "introtext1")->text().isEmpty());
-        QVERIFY(child<QLabel>(main, "Image1")->pixmap().isNull());
-        child<QAction>(main, "about")->trigger();
-        QVERIFY(sh.nav.get<aboutform>().isVisible());
-        QVERIFY(child<QLabel>(sh.nav.get<aboutform>(), "text1")->text().isEmpty());
+        Shell sh(QStringLiteral(MORVIK_UITESTDATA "/nothing-here"));
+        MainWindow& main = started(sh);
+        QVERIFY(labeltext(main, MainWindow::TEXT).isEmpty());
+        QVERIFY(child<QLabel>(main, MainWindow::PICTURE)->pixmap().isNull());
+        QVERIFY(trigger(main, MainWindow::ABOUT));
+        QVERIFY(shown<TextWindow>(sh));
+        QVERIFY(labeltext(opened<TextWindow>(sh), TextWindow::TEXT).isEmpty());
     }
 
     void helptexts_data() {
         QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QString>("ending");
         QTest::addColumn<double>("points");
-        QTest::newRow("about") << QStringList{"about"} << "ABOUT-END" << 12.0;
+        const QString about = QString::fromLatin1(MainWindow::ABOUT);
+        const QString biblio = QString::fromLatin1(MainWindow::BIBLIO);
+        QTest::newRow("about") << QStringList{about} << "ABOUT-END" << 12.0;
         // The bibliography's lines end with CR LF, two characters each.
-        QTest::newRow("bibliography") << QStringList{"biblio"} << "BIBLIO-END" << 9.75;
+        QTest::newRow("bibliography") << QStringList{biblio} << "BIBLIO-END" << 9.75;
         QTest::newRow("about after bibliography")
-            << QStringList{"biblio", "about"} << "ABOUT-END" << 12.0;
+            << QStringList{biblio, about} << "ABOUT-END" << 12.0;
         QTest::newRow("bibliography after about")
-            << QStringList{"about", "biblio"} << "BIBLIO-END" << 9.75;
+            << QStringList{about, biblio} << "BIBLIO-END" << 9.75;
     }
     void helptexts() {
         QFETCH(QStringList, chosen);
         QFETCH(QString, ending);
         QFETCH(double, points);
-        shell sh;
-        sh.nav.start();
+        Shell sh;
+        MainWindow& main = started(sh);
         for (const QString& item : chosen)
-            child<QAction>(sh.nav.get<intro>(), qPrintable(item))->trigger();
-        aboutform& form = sh.nav.get<aboutform>();
-        QVERIFY(form.isVisible());
+            QVERIFY(trigger(main, qPrintable(item)));
+        QVERIFY(shown<TextWindow>(sh));
+        TextWindow& form = opened<TextWindow>(sh);
         QCOMPARE(form.windowTitle(), QStringLiteral("About MORVIK"));
-        auto* text = child<QLabel>(form, "text1");
+        auto* text = child<QLabel>(form, TextWindow::TEXT);
         QVERIFY2(text->text().endsWith(ending), qPrintable(text->text().right(40)));
         QVERIFY(!text->text().contains(QStringLiteral("NOT SHOWN")));
         QVERIFY(!text->text().contains(QLatin1Char('\r')));
         QCOMPARE(text->font().pointSizeF(), points);
         QVERIFY(text->font().bold());
-        QTest::mouseClick(child<QPushButton>(form, "ok"), Qt::LeftButton);
+        QVERIFY(click(form, TextWindow::OK));
         QVERIFY(!form.isVisible());
     }
 
     void warningtext() {
-        shell sh;
-        sh.nav.start();
-        for (int shown = 1; shown <= 2; ++shown) {
-            child<QAction>(sh.nav.get<intro>(), "import")->trigger();
-            QCOMPARE(sh.boxes.size(), std::size_t(shown));
-            const shownbox& box = sh.boxes.back();
+        Shell sh;
+        MainWindow& main = started(sh);
+        for (std::size_t times = 1; times <= 2; ++times) {
+            QVERIFY(trigger(main, MainWindow::IMPORT));
+            QCOMPARE(sh.boxes.size(), times);
+            const ShownBox& box = sh.boxes.back();
             QCOMPARE(box.text.toLatin1(),
                      QByteArray("You may only import comma-separated ASCII data files that "
                                 "begin with\r"
@@ -116,7 +119,7 @@ class shelltest : public QObject {
                                 "Only 1 name and data value per line."));
             QCOMPARE(box.title, QStringLiteral("WARNING"));
             QCOMPARE(box.style, BOX_EXCLAMATION);
-            QVERIFY(sh.nav.get<importer>().isVisible());
+            QVERIFY(shown<ImportWindow>(sh));
         }
     }
 
@@ -144,34 +147,32 @@ class shelltest : public QObject {
         QFETCH(QString, message);
         QFETCH(QString, title);
         QFETCH(int, style);
-        shell sh;
-        sh.nav.start();
-        importer& win = importthrough(sh, FILES, file, QStringLiteral("States"));
+        Shell sh;
+        MainWindow& main = started(sh);
+        ImportWindow& win = importthrough(sh, FILES, file, QStringLiteral("States"));
         QCOMPARE(sh.boxes.size(), std::size_t(2)); // the warning, then the outcome
         QCOMPARE(sh.boxes[1].text, message);
         QCOMPARE(sh.boxes[1].title, title);
         QCOMPARE(sh.boxes[1].style, style);
         QCOMPARE(win.isVisible(), !succeeds);
-        QVERIFY(!child<QLabel>(win, "Label2")->isVisible());
+        QVERIFY(!child<QLabel>(win, ImportWindow::PROGRESS)->isVisible());
         QVERIFY(!QApplication::overrideCursor());
-        intro& main = sh.nav.get<intro>();
-        QCOMPARE(enabled(main, "view"), succeeds);
-        QCOMPARE(enabled(main, "class"), succeeds);
+        QCOMPARE(enabled(main, MainWindow::VIEWMENU), succeeds);
+        QCOMPARE(enabled(main, MainWindow::CLASS), succeeds);
         QCOMPARE(sh.state->nobs, std::int16_t(succeeds ? 3 : 0));
         if (succeeds) QCOMPARE(sh.state->title, std::string("States"));
     }
 
     void failedimportafterasuccess() {
-        shell sh;
-        sh.nav.start();
+        Shell sh;
+        MainWindow& main = started(sh);
         importthrough(sh, FILES, QStringLiteral("states3.txt"), QStringLiteral("States"));
-        importer& win =
+        ImportWindow& win =
             importthrough(sh, FILES, QStringLiteral("refused.txt"), QStringLiteral("Other"));
         QCOMPARE(sh.boxes.back().title, QStringLiteral("ERROR"));
         QVERIFY(win.isVisible());
-        intro& main = sh.nav.get<intro>();
-        QVERIFY(enabled(main, "view"));
-        QVERIFY(enabled(main, "class"));
+        QVERIFY(enabled(main, MainWindow::VIEWMENU));
+        QVERIFY(enabled(main, MainWindow::CLASS));
         QCOMPARE(sh.state->nobs, std::int16_t(3));
         QCOMPARE(sh.state->maxval, 6732.0);
     }
@@ -187,17 +188,18 @@ class shelltest : public QObject {
     }
     void filechangesbeforeimport() {
         QFETCH(QString, fault);
-        shell sh;
-        sh.nav.start();
+        Shell sh;
+        MainWindow& main = started(sh);
         importthrough(sh, FILES, QStringLiteral("states3.txt"), QStringLiteral("States"));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("moving.txt"));
         QVERIFY(QFile::copy(FILES + QStringLiteral("/states3.txt"), file));
 
-        child<QAction>(sh.nav.get<intro>(), "import")->trigger();
-        importer& win = sh.nav.get<importer>();
-        child<folderlist>(win, "Dir1")->setpath(dir.path());
-        QVERIFY(clickitem(*child<QListWidget>(win, "File1"), QStringLiteral("moving.txt")));
+        QVERIFY(trigger(main, MainWindow::IMPORT));
+        ImportWindow& win = opened<ImportWindow>(sh);
+        child<FolderList>(win, FileChooser::FOLDERS)->setpath(dir.path());
+        QVERIFY(
+            clickitem(*child<QListWidget>(win, FileChooser::FILES), QStringLiteral("moving.txt")));
         QVERIFY(QFile::remove(file));
         if (fault == QLatin1String("pipe")) QCOMPARE(::mkfifo(QFile::encodeName(file), 0600), 0);
         if (fault == QLatin1String("folder")) QVERIFY(QDir().mkdir(file));
@@ -208,10 +210,8 @@ class shelltest : public QObject {
             if (probe.open(QIODevice::ReadOnly)) QSKIP("this user reads files without permission");
         }
         sh.boxes.clear();
-        auto* title = child<QLineEdit>(win, "Text1");
-        title->clear();
-        QTest::keyClicks(title, QStringLiteral("Other"));
-        QTest::mouseClick(child<QPushButton>(win, "start"), Qt::LeftButton);
+        retype(*child<QLineEdit>(win, ImportWindow::TITLE), QStringLiteral("Other"));
+        QVERIFY(click(win, ImportWindow::START));
 
         QCOMPARE(sh.boxes.size(), std::size_t(1));
         QCOMPARE(sh.boxes[0].text, QString::fromUtf8(IMPORT_CANNOT_OPEN.data()));
@@ -220,7 +220,7 @@ class shelltest : public QObject {
         QVERIFY(win.isVisible());
         QCOMPARE(sh.state->nobs, std::int16_t(3));
         QCOMPARE(sh.state->title, std::string("States"));
-        QVERIFY(enabled(sh.nav.get<intro>(), "class"));
+        QVERIFY(enabled(main, MainWindow::CLASS));
     }
 
     void hiddenorclosed_data() {
@@ -230,27 +230,26 @@ class shelltest : public QObject {
     }
     void hiddenorclosed() {
         QFETCH(bool, throughframe);
-        shell sh;
-        sh.nav.start();
-        auto* import = child<QAction>(sh.nav.get<intro>(), "import");
-        import->trigger();
-        QPointer<importer> first = &sh.nav.get<importer>();
-        QTest::keyClicks(child<QLineEdit>(*first, "Text1"), QStringLiteral("Typed"));
+        Shell sh;
+        MainWindow& main = started(sh);
+        QVERIFY(trigger(main, MainWindow::IMPORT));
+        QPointer<ImportWindow> first = &opened<ImportWindow>(sh);
+        QTest::keyClicks(child<QLineEdit>(*first, ImportWindow::TITLE), QStringLiteral("Typed"));
         if (throughframe)
             first->close();
         else
-            QTest::mouseClick(child<QPushButton>(*first, "cancel"), Qt::LeftButton);
+            QVERIFY(click(*first, ImportWindow::CANCEL));
         QVERIFY(!first || !first->isVisible());
         flushdeletes();
         QCOMPARE(first.isNull(), throughframe);
-        QVERIFY(sh.nav.get<intro>().isVisible());
+        QVERIFY(shown<MainWindow>(sh));
 
-        import->trigger();
-        importer& again = sh.nav.get<importer>();
-        QVERIFY(again.isVisible());
-        QCOMPARE(child<QLineEdit>(again, "Text1")->text(),
+        QVERIFY(trigger(main, MainWindow::IMPORT));
+        QVERIFY(shown<ImportWindow>(sh));
+        ImportWindow& again = opened<ImportWindow>(sh);
+        QCOMPARE(child<QLineEdit>(again, ImportWindow::TITLE)->text(),
                  throughframe ? QString() : QStringLiteral("Typed"));
-        QVERIFY(!child<QLabel>(again, "Label2")->isVisible());
+        QVERIFY(!child<QLabel>(again, ImportWindow::PROGRESS)->isVisible());
     }
 
     void endingtheprogram_data() {
@@ -260,15 +259,14 @@ class shelltest : public QObject {
     }
     void endingtheprogram() {
         QFETCH(bool, throughframe);
-        shell sh;
-        sh.nav.start();
-        intro& main = sh.nav.get<intro>();
-        child<QAction>(main, "about")->trigger();
+        Shell sh;
+        MainWindow& main = started(sh);
+        QVERIFY(trigger(main, MainWindow::ABOUT));
         QTimer::singleShot(0, &main, [&] {
             if (throughframe)
                 main.close();
-            else
-                child<QAction>(main, "exit")->trigger();
+            else if (!trigger(main, MainWindow::EXIT))
+                QCoreApplication::exit(2);
         });
         // A program that would not end fails here instead of hanging.
         QTimer guard;

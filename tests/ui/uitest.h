@@ -1,18 +1,22 @@
 #pragma once
-// What the window tests share: a window set over a fresh state whose message
-// boxes are recorded instead of shown.
+// What the window tests share: a navigator over a fresh state whose message
+// boxes are recorded instead of shown, the tests' own look at its windows
+// (which never creates one), and the user's moves: a menu item, a button, an
+// entry of a list.
 
 #include "state/appstate.h"
+#include "ui/desktop.h"
 #include "ui/filelists.h"
-#include "ui/importer.h"
-#include "ui/intro.h"
-#include "ui/platform.h"
-#include "ui/windows.h"
+#include "ui/importwindow.h"
+#include "ui/mainwindow.h"
+#include "ui/navigator.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -21,16 +25,41 @@
 
 namespace morvik::ui {
 
-struct shell {
-    std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    std::vector<shownbox> boxes;
-    windows nav;
+// The tests' accessor of the navigator's windows.
+struct WindowProbe {
+    template <class W> static W* existing(const Navigator& nav) { return nav.existing<W>(); }
+};
 
-    explicit shell(const QString& datafolder = QStringLiteral(MORVIK_UITESTDATA "/velder"))
+struct Shell {
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    std::vector<ShownBox> boxes;
+    Navigator nav;
+
+    explicit Shell(const QString& datafolder = QStringLiteral(MORVIK_UITESTDATA "/velder"))
         : nav(*state, datafolder) {
-        nav.services().setanswerer([this](const shownbox& b) { boxes.push_back(b); });
+        nav.desktop().setanswerer([this](const ShownBox& b) { boxes.push_back(b); });
     }
 };
+
+// The window of class W if the program has created it, shown or hidden;
+// null otherwise. Never creates one.
+template <class W> W* existing(const Shell& sh) {
+    return WindowProbe::existing<W>(sh.nav);
+}
+
+// Whether a window of class W exists and is shown; never creates one.
+template <class W> bool shown(const Shell& sh) {
+    const W* w = existing<W>(sh);
+    return w != nullptr && w->isVisible();
+}
+
+// The window of class W that the user's last move opened; ends the test
+// program when there is none shown, as nothing further could be checked.
+template <class W> W& opened(const Shell& sh) {
+    W* w = existing<W>(sh);
+    if (w == nullptr || !w->isVisible()) qFatal("no %s is shown", W::NAME);
+    return *w;
+}
 
 template <class T> T* child(QWidget& w, const char* name) {
     T* found = w.findChild<T*>(QString::fromLatin1(name));
@@ -38,8 +67,41 @@ template <class T> T* child(QWidget& w, const char* name) {
     return found;
 }
 
+// Whether the menu item or, when there is none of that name, the control
+// can be used.
+inline bool enabled(QWidget& w, const char* name) {
+    if (auto* action = w.findChild<QAction*>(QString::fromLatin1(name))) return action->isEnabled();
+    return child<QWidget>(w, name)->isEnabled();
+}
+
+// Chooses a menu item as the user would: false, and nothing chosen, when the
+// window has no such item, or it or a menu it lies in is disabled.
+[[nodiscard]] inline bool trigger(QWidget& w, const char* name) {
+    auto* action = w.findChild<QAction*>(QString::fromLatin1(name));
+    if (action == nullptr || !action->isEnabled()) return false;
+    for (QObject* up = action->parent(); up != nullptr; up = up->parent()) {
+        if (auto* menu = qobject_cast<QMenu*>(up); menu && !menu->menuAction()->isEnabled())
+            return false;
+    }
+    action->trigger();
+    return true;
+}
+
+// Clicks a button as the user would: false, and nothing clicked, when the
+// window has no such button or it is disabled.
+[[nodiscard]] inline bool click(QWidget& w, const char* name) {
+    auto* button = w.findChild<QPushButton*>(QString::fromLatin1(name));
+    if (button == nullptr || !button->isEnabled()) return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+inline QString labeltext(QWidget& w, const char* name) {
+    return child<QLabel>(w, name)->text();
+}
+
 // Clicks an entry of a list as the user would.
-inline bool clickitem(QListWidget& list, const QString& text) {
+[[nodiscard]] inline bool clickitem(QListWidget& list, const QString& text) {
     const auto found = list.findItems(text, Qt::MatchExactly);
     if (found.isEmpty()) return false;
     list.scrollToItem(found.front());
@@ -56,19 +118,24 @@ inline QStringList listitems(QListWidget& list) {
     return all;
 }
 
+// Types over what a box holds, key by key.
+inline void retype(QLineEdit& box, const QString& text) {
+    box.clear();
+    QTest::keyClicks(&box, text);
+}
+
 // Import Data, then a file of folder (none: the folder alone) under the
-// title, as the user does it through the import window.
-inline importer& importthrough(shell& sh, const QString& folder, const QString& file,
-                               const QString& title) {
-    child<QAction>(sh.nav.get<intro>(), "import")->trigger();
-    importer& win = sh.nav.get<importer>();
-    child<folderlist>(win, "Dir1")->setpath(folder);
-    if (!file.isEmpty() && !clickitem(*child<QListWidget>(win, "File1"), file))
+// title, as the user does it through the import window. The main window
+// must be shown.
+inline ImportWindow& importthrough(Shell& sh, const QString& folder, const QString& file,
+                                   const QString& title) {
+    if (!trigger(opened<MainWindow>(sh), MainWindow::IMPORT)) qFatal("Import Data is off");
+    ImportWindow& win = opened<ImportWindow>(sh);
+    child<FolderList>(win, FileChooser::FOLDERS)->setpath(folder);
+    if (!file.isEmpty() && !clickitem(*child<QListWidget>(win, FileChooser::FILES), file))
         qFatal("no file %s in %s", qPrintable(file), qPrintable(folder));
-    auto* text = child<QLineEdit>(win, "Text1");
-    text->clear();
-    QTest::keyClicks(text, title);
-    QTest::mouseClick(child<QPushButton>(win, "start"), Qt::LeftButton);
+    retype(*child<QLineEdit>(win, ImportWindow::TITLE), title);
+    if (!click(win, ImportWindow::START)) qFatal("Import is off");
     return win;
 }
 

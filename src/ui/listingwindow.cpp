@@ -1,9 +1,8 @@
-#include "ui/listdata.h"
+#include "ui/listingwindow.h"
 
 #include "output/listing.h"
-#include "ui/platform.h"
+#include "ui/desktop.h"
 #include "ui/widgets.h"
-#include "ui/windows.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -23,31 +22,38 @@ constexpr int LINECHARS = 25 + 24;
 constexpr int LINESSHOWN = 24;
 } // namespace
 
-listdata::listdata(AppState& s, windows& /*nav*/) : state_(s) {
-    setObjectName(QStringLiteral("listdata"));
-    setWindowTitle(QStringLiteral("List Data"));
+ListingWindow::ListingWindow(const AppState& s) : state_(s) {
+    build();
+    buildstats();
+    place();
+    wire();
+}
 
-    title_ = makelabel(this, "Label1");
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("List1"));
+void ListingWindow::build() {
+    named(this, NAME);
+    setWindowTitle(QStringLiteral("List Data"));
+    title_ = makelabel(this, TITLE);
+    list_ = named(new QListWidget(this), LIST);
     list_->setFont(fixedpitch(9.75, true));
     list_->setUniformItemSizes(true);
     const QFontMetrics metrics(list_->font());
     list_->setMinimumSize(metrics.horizontalAdvance(QString(LINECHARS, QLatin1Char('0'))) +
                               list_->verticalScrollBar()->sizeHint().width(),
                           metrics.lineSpacing() * LINESSHOWN);
+    ok_ = makebutton(this, OK, QStringLiteral("OK"));
+}
 
-    auto* frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    auto* grid = new QGridLayout(frame);
+void ListingWindow::buildstats() {
+    frame_ = named(new QGroupBox(this), FRAME);
+    auto* grid = new QGridLayout(frame_);
     grid->setHorizontalSpacing(16);
-    const char* names[] = {"Label2", "Label3", "Label4", "Label5"};
     const QString captions[] = {QStringLiteral("Minimum"), QStringLiteral("Maximum"),
                                 QStringLiteral("Mean"), QStringLiteral("Stan Dev")};
-    const char* values[] = {"Label6", "Label7", "Label8", "Label9"};
+    const char* values[] = {MINIMUM, MAXIMUM, MEAN, STDEV};
+    const QFontMetrics metrics(list_->font());
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(makelabel(frame, names[i], captions[i]), i, 0);
-        stats_[i] = makelabel(frame, values[i]);
+        grid->addWidget(makelabel(frame_, HEADS[i], captions[i]), i, 0);
+        stats_[i] = makelabel(frame_, values[i]);
         stats_[i]->setMinimumWidth(metrics.horizontalAdvance(QString(16, QLatin1Char('0'))));
         grid->addWidget(stats_[i], i, 1);
     }
@@ -55,15 +61,13 @@ listdata::listdata(AppState& s, windows& /*nav*/) : state_(s) {
     for (int i = 0; i < 3; ++i)
         stats_[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     stats_[3]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    connect(ok, &QPushButton::clicked, this, &listdata::done);
-
+void ListingWindow::place() {
     auto* side = new QVBoxLayout;
-    side->addWidget(frame);
+    side->addWidget(frame_);
     side->addStretch(1);
-    side->addWidget(ok, 0, Qt::AlignHCenter);
+    side->addWidget(ok_, 0, Qt::AlignHCenter);
     auto* body = new QHBoxLayout;
     body->addWidget(list_, 1);
     body->addLayout(side);
@@ -74,18 +78,22 @@ listdata::listdata(AppState& s, windows& /*nav*/) : state_(s) {
     placeat(*this, 0.5, 0.5);
 }
 
-void listdata::open() {
-    windows::present(*this);
+void ListingWindow::wire() {
+    connect(ok_, &QPushButton::clicked, this, &ListingWindow::done);
+}
+
+void ListingWindow::open() {
+    present(*this);
     list_->clear();
     list_->addItems(qtexts(listinglines(state_)));
-    title_->setText(QString::fromStdString(state_.title));
+    title_->setText(qtext(state_.title));
     const StatCaptions stats = statcaptions(state_);
     const std::string* captions[] = {&stats.minimum, &stats.maximum, &stats.mean, &stats.stdev};
     for (int i = 0; i < 4; ++i)
-        stats_[i]->setText(QString::fromStdString(*captions[i]));
+        stats_[i]->setText(qtext(*captions[i]));
 }
 
-void listdata::done() {
+void ListingWindow::done() {
     list_->clear();
     hide();
 }

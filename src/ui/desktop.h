@@ -1,6 +1,6 @@
 #pragma once
 // The desktop services every window relies on: message boxes, the mouse
-// pointer, the data folder's texts and picture, and the type faces.
+// pointer, the data folder's texts and picture, type faces and placing.
 
 #include <QFont>
 #include <QString>
@@ -17,30 +17,29 @@ inline constexpr int BOX_OK = 0;
 inline constexpr int BOX_RETRYCANCEL = 5;
 inline constexpr int BOX_EXCLAMATION = 48;
 
-struct shownbox {
+struct ShownBox {
     QString text;
     QString title;
     int style = BOX_OK;
 };
 
-enum class pointer { normal, arrow, ibeam, hourglass };
+enum class Pointer { Normal, IBeam, Hourglass };
 
-class platform {
+class Desktop {
   public:
     // folder holds cap1.txt, cap2.txt, cap3.txt and intro.bmp.
-    explicit platform(QString folder);
+    explicit Desktop(QString folder);
 
     // A modal box; the answer is never used. With an answerer installed the
     // box goes to it instead, so that nothing waits on a modal box.
     void msgbox(const QString& text, const QString& title, int style);
-    using answerer = std::function<void(const shownbox&)>;
-    void setanswerer(answerer a) { answer_ = std::move(a); }
+    using Answerer = std::function<void(const ShownBox&)>;
+    void setanswerer(Answerer a) { answer_ = std::move(a); }
 
     // The pointer over one window, and over all windows.
-    static void setpointer(QWidget& w, pointer p);
-    static void setallpointers(pointer p);
+    static void setpointer(QWidget& w, Pointer p);
+    static void setallpointers(Pointer p);
 
-    const QString& datafolder() const { return folder_; }
     QString datafile(const QString& name) const;
     // The first n characters of a text of the data folder; empty when the
     // file cannot be read, what there is when it is shorter.
@@ -48,8 +47,11 @@ class platform {
 
   private:
     QString folder_;
-    answerer answer_;
+    Answerer answer_;
 };
+
+// Shows a window modeless and brings it to the front.
+void present(QWidget& w);
 
 // Puts a window's centre at a fraction of the screen's width and height, so
 // that windows stand side by side and leave the main window's menu bar free.

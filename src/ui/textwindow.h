@@ -1,26 +1,32 @@
 #pragma once
 // The text window of About and Bibliography.
 
-#include "state/appstate.h"
-
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 namespace morvik::ui {
 
-class windows;
-
-class aboutform : public QWidget {
+class TextWindow : public QWidget {
     Q_OBJECT
   public:
-    aboutform(AppState& s, windows& nav);
+    static constexpr const char* NAME = "aboutform";
+    static constexpr const char* TEXT = "text1";
+    static constexpr const char* OK = "ok";
+
+    TextWindow();
 
     // Replaces the text and its type size.
     void showtext(const QString& text, double points);
 
   private:
+    void build();
+    void place();
+    void wire();
+
     QLabel* text_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 } // namespace morvik::ui

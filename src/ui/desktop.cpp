@@ -1,6 +1,7 @@
-#include "ui/platform.h"
+#include "ui/desktop.h"
 
 #include "state/textfile.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,9 +17,9 @@
 
 namespace morvik::ui {
 
-platform::platform(QString folder) : folder_(std::move(folder)) {}
+Desktop::Desktop(QString folder) : folder_(std::move(folder)) {}
 
-void platform::msgbox(const QString& text, const QString& title, int style) {
+void Desktop::msgbox(const QString& text, const QString& title, int style) {
     if (answer_) {
         answer_({text, title, style});
         return;
@@ -47,41 +48,45 @@ void platform::msgbox(const QString& text, const QString& title, int style) {
 }
 
 namespace {
-Qt::CursorShape shapeof(pointer p) {
+Qt::CursorShape shapeof(Pointer p) {
     switch (p) {
-    case pointer::arrow:
-        return Qt::ArrowCursor;
-    case pointer::ibeam:
+    case Pointer::IBeam:
         return Qt::IBeamCursor;
-    case pointer::hourglass:
+    case Pointer::Hourglass:
         return Qt::WaitCursor;
-    case pointer::normal:
+    case Pointer::Normal:
         break;
     }
     return Qt::ArrowCursor;
 }
 } // namespace
 
-void platform::setpointer(QWidget& w, pointer p) {
-    if (p == pointer::normal)
+void Desktop::setpointer(QWidget& w, Pointer p) {
+    if (p == Pointer::Normal)
         w.unsetCursor();
     else
         w.setCursor(shapeof(p));
 }
 
-void platform::setallpointers(pointer p) {
+void Desktop::setallpointers(Pointer p) {
     while (QApplication::overrideCursor() != nullptr)
         QApplication::restoreOverrideCursor();
-    if (p != pointer::normal) QApplication::setOverrideCursor(shapeof(p));
+    if (p != Pointer::Normal) QApplication::setOverrideCursor(shapeof(p));
 }
 
-QString platform::datafile(const QString& name) const {
+QString Desktop::datafile(const QString& name) const {
     return folder_ + QLatin1Char('/') + name;
 }
 
-QString platform::helptext(const QString& name, std::size_t n) const {
+QString Desktop::helptext(const QString& name, std::size_t n) const {
     const auto text = readfirstchars(QFile::encodeName(datafile(name)).toStdString(), n);
-    return text ? QString::fromStdString(*text) : QString();
+    return text ? qtext(*text) : QString();
+}
+
+void present(QWidget& w) {
+    w.show();
+    w.raise();
+    w.activateWindow();
 }
 
 QString withbreaks(const QString& text) {

@@ -1,39 +1,45 @@
-#include "ui/aboutform.h"
+#include "ui/textwindow.h"
 
-#include "ui/platform.h"
+#include "ui/desktop.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace morvik::ui {
 
-aboutform::aboutform(AppState& /*s*/, windows& /*nav*/) {
-    setObjectName(QStringLiteral("aboutform"));
-    setWindowTitle(QStringLiteral("About MORVIK"));
+TextWindow::TextWindow() {
+    build();
+    place();
+    wire();
+}
 
-    text_ = new QLabel(this);
-    text_->setObjectName(QStringLiteral("text1"));
-    text_->setTextFormat(Qt::PlainText);
+void TextWindow::build() {
+    named(this, NAME);
+    setWindowTitle(QStringLiteral("About MORVIK"));
+    text_ = makelabel(this, TEXT);
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text_->setFont(serifbold(12));
+    ok_ = makebutton(this, OK, QStringLiteral("OK"));
+    ok_->setFixedSize(64, 64);
+}
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setFixedSize(64, 64);
-    connect(ok, &QPushButton::clicked, this, &QWidget::hide);
-
+void TextWindow::place() {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(20, 16, 20, 16);
     box->addWidget(text_, 1);
-    box->addWidget(ok, 0, Qt::AlignHCenter);
+    box->addWidget(ok_, 0, Qt::AlignHCenter);
     resize(760, 600);
     placeat(*this, 0.5, 0.5);
 }
 
-void aboutform::showtext(const QString& text, double points) {
+void TextWindow::wire() {
+    connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void TextWindow::showtext(const QString& text, double points) {
     QFont font = text_->font();
     font.setPointSizeF(points);
     text_->setFont(font);

@@ -1,0 +1,76 @@
+#pragma once
+// The results window: every observation with its class, every class with its
+// limits and count, and the way on to Graph, Print, Save and back.
+
+#include "state/appstate.h"
+#include "ui/printing.h"
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace morvik::ui {
+
+class Desktop;
+
+class ResultsWindow : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr const char* NAME = "reporter";
+    static constexpr const char* TITLE = "Label1";
+    static constexpr const char* METHOD = "Label2";
+    static constexpr const char* OBSERVATIONS = "List1"; // name and class
+    static constexpr const char* CLASSES = "List2";
+    static constexpr const char* LOWS = "List3";
+    static constexpr const char* HIGHS = "List4";
+    static constexpr const char* COUNTS = "List5";
+    // The headings over CLASSES, LOWS, HIGHS and COUNTS.
+    static constexpr const char* HEADS[4] = {"Label3", "Label4", "Label5", "Label6"};
+    static constexpr const char* OK = "ok";
+    static constexpr const char* GRAPH = "graph";
+    static constexpr const char* PRINT = "printer";
+    static constexpr const char* SAVE = "save";
+    static constexpr const char* QUIT = "quit";
+
+    ResultsWindow(AppState& s, Desktop& desktop);
+
+    // The last step of a classing: the lists filled afresh from the state,
+    // under the classing window's method caption.
+    void showresults(const QString& methodcaption);
+
+    // Tests stand in for the printer and the PDF question.
+    void setprintdesk(PrintDesk desk) { desk_ = std::move(desk); }
+
+  signals:
+    void graphrequested();
+    void saverequested();
+    void quitrequested();
+    // OK: the lists emptied, every observation without a class, the window
+    // hidden.
+    void finished();
+
+  private:
+    void build();
+    void place();
+    void wire();
+    void clearlists();
+    void ok();
+    void print();
+
+    AppState& state_;
+    Desktop& desktop_;
+    PrintDesk desk_ = systemdesk();
+    QLabel* title_ = nullptr;
+    QLabel* method_ = nullptr;
+    QLabel* heads_[4] = {};
+    QListWidget* lists_[5] = {};
+    QPushButton* ok_ = nullptr;
+    QPushButton* graph_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* quit_ = nullptr;
+};
+
+} // namespace morvik::ui

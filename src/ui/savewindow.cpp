@@ -1,0 +1,94 @@
+#include "ui/savewindow.h"
+
+#include "output/results.h"
+#include "ui/desktop.h"
+#include "ui/paths.h"
+#include "ui/widgets.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace morvik::ui {
+
+SaveWindow::SaveWindow(AppState& s, Desktop& desktop) : state_(s), desktop_(desktop) {
+    build();
+    place();
+    wire();
+    if (!state_.savefolder.empty()) lists_.folders->setpath(qtext(state_.savefolder));
+}
+
+void SaveWindow::build() {
+    named(this, NAME);
+    setWindowTitle(QStringLiteral("Save Results"));
+    path_ = named(new QLineEdit(this), PATH);
+    ok_ = makebutton(this, OK, QStringLiteral("Save"));
+    cancel_ = makebutton(this, CANCEL, QStringLiteral("Cancel"));
+    lists_ = makefilechooser(this);
+    note_ = makelabel(
+        this, NOTE,
+        QStringLiteral("This procedure saves a comma-separated text file of a summary of the "
+                       "classing followed by the observations, their values and their assigned "
+                       "classes."));
+    note_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    note_->setWordWrap(true);
+    note_->setMargin(4);
+}
+
+void SaveWindow::place() {
+    auto* left = new QGridLayout;
+    left->addWidget(lists_.drives, 0, 0, 1, 2);
+    left->addWidget(ok_, 1, 0);
+    left->addWidget(cancel_, 1, 1);
+    left->setRowStretch(2, 1);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(path_, 0, 0, 1, 3);
+    grid->addLayout(left, 1, 0);
+    grid->addWidget(lists_.folders, 1, 1);
+    grid->addWidget(lists_.files, 1, 2);
+    grid->addWidget(note_, 2, 0, 1, 3);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(2, 3);
+    grid->setRowStretch(1, 1);
+    resize(760, 400);
+    placeat(*this, 0.55, 0.45);
+}
+
+void SaveWindow::wire() {
+    connect(lists_.drives, &DriveList::drivechanged, this, &SaveWindow::drivechange);
+    connect(lists_.folders, &FolderList::pathchanged, this, &SaveWindow::folderchange);
+    connect(lists_.files, &FileList::fileclicked, this, &SaveWindow::fileclick);
+    connect(ok_, &QPushButton::clicked, this, &SaveWindow::save);
+    connect(cancel_, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void SaveWindow::drivechange(const Volume& v) {
+    if (!v.ready || !lists_.folders->setpath(v.root))
+        desktop_.msgbox(qtext(SAVE_FAILED), QStringLiteral("ERROR"), BOX_RETRYCANCEL);
+}
+
+void SaveWindow::folderchange(const QString& folder) {
+    lists_.files->setfolder(folder);
+    const QString prefix = folderprefix(folder);
+    state_.savefolder = prefix.toStdString();
+    path_->setText(proposedsavename(prefix, state_.title));
+}
+
+void SaveWindow::fileclick(const QString& name) {
+    path_->setText(qtext(state_.savefolder) + name);
+}
+
+void SaveWindow::save() {
+    const SaveOutcome outcome = saveresults(state_, QFile::encodeName(path_->text()).toStdString());
+    if (outcome.status != SaveStatus::Saved) {
+        desktop_.msgbox(qtext(outcome.message), QStringLiteral("ERROR"), BOX_RETRYCANCEL);
+        return;
+    }
+    hide();
+}
+
+} // namespace morvik::ui

@@ -1,0 +1,47 @@
+#pragma once
+// The save window: drive, folder and file lists propose the results file's
+// path, which the user may edit before Save.
+
+#include "state/appstate.h"
+#include "ui/filelists.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace morvik::ui {
+
+class Desktop;
+
+class SaveWindow : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr const char* NAME = "saver";
+    static constexpr const char* PATH = "Text1";
+    static constexpr const char* NOTE = "Label2";
+    static constexpr const char* OK = "ok";
+    static constexpr const char* CANCEL = "cancel";
+
+    SaveWindow(AppState& s, Desktop& desktop);
+
+  private:
+    void build();
+    void place();
+    void wire();
+    void drivechange(const Volume& v);
+    void folderchange(const QString& folder);
+    void fileclick(const QString& name);
+    void save();
+
+    AppState& state_;
+    Desktop& desktop_;
+    QLineEdit* path_ = nullptr;
+    QLabel* note_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    FileChooser lists_;
+};
+
+} // namespace morvik::ui
