@@ -44,11 +44,31 @@ void appendutf8(std::string& out, char32_t cp) {
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// The 16-bit unit at bytes[i], i + 1 < size.
+char16_t utf16unit(std::string_view bytes, std::size_t i, bool bigendian) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char16_t>(bigendian ? (b0 << 8) | b1 : (b1 << 8) | b0);
+}
+
+bool ishighsurrogate(char32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool islowsurrogate(char32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
 }
 
 // Windows-1252 bytes 0x80..0x9F; the five undefined ones map to their C1 controls.
@@ -95,6 +115,26 @@ std::string cp1252toutf8(std::string_view bytes) {
         else
             appendutf8(out, b);
     }
+    return out;
+}
+
+Utf16Text utf16toutf8(std::string_view bytes, bool bigendian) {
+    Utf16Text out;
+    out.text.reserve(bytes.size());
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        char32_t cp = utf16unit(bytes, i, bigendian);
+        if (ishighsurrogate(cp) && i + 3 < bytes.size()) {
+            const char32_t low = utf16unit(bytes, i + 2, bigendian);
+            if (!islowsurrogate(low)) break;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        } else if (ishighsurrogate(cp) || islowsurrogate(cp)) {
+            break;
+        }
+        appendutf8(out.text, cp);
+    }
+    out.valid = i == bytes.size();
     return out;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Character counting over UTF-8 text, and the fallback decoding of old files.
+// Character counting over UTF-8 text, and the decoding of other encodings.
 
 #include <cstddef>
 #include <string>
@@ -17,5 +17,13 @@ std::string_view utf8prefix(std::string_view text, std::size_t n);
 
 // Decodes Windows-1252 bytes into UTF-8.
 std::string cp1252toutf8(std::string_view bytes);
+
+struct Utf16Text {
+    std::string text;  // UTF-8; when not valid, what came before the fault
+    bool valid = true; // false: a surrogate out of pair, or an odd last byte
+};
+
+// Decodes UTF-16 bytes (the byte-order mark already removed) into UTF-8.
+Utf16Text utf16toutf8(std::string_view bytes, bool bigendian);
 
 } // namespace morvik
