@@ -15,6 +15,20 @@ std::size_t utf8length(std::string_view text);
 // The first n code points of text (all of it when shorter).
 std::string_view utf8prefix(std::string_view text, std::size_t n);
 
+// The first n code points of text, or one fewer where the n-th begins a
+// user-perceived character (a letter with its accents, a flag, an emoji
+// sequence, a Hangul syllable) that the cut would split.
+std::string_view utf8cut(std::string_view text, std::size_t n);
+
+// A name as the windows show it: an isolated run of text, U+2068 (first
+// strong isolate) before it and U+2069 (pop directional isolate) after it,
+// so that its own direction, even a leading U+202E, cannot reorder the rest
+// of a list row. Within the run, isolates the name opens are closed, a stray
+// U+2069 is dropped and a paragraph end becomes a blank, since each of them
+// would end the run early. Trailing blanks stay after the run, so a
+// right-to-left name does not move within its column.
+std::string isolatedname(std::string_view name);
+
 // Decodes Windows-1252 bytes into UTF-8.
 std::string cp1252toutf8(std::string_view bytes);
 
