@@ -68,6 +68,23 @@ std::optional<std::string_view> parsename(std::string_view line, Record& rec, st
     return std::nullopt;
 }
 
+// Whether the number text has a digit other than 0 before any exponent: a
+// value that reads as 0 without being 0 lies below the smallest double.
+bool hasnonzerodigit(std::string_view number) {
+    return number.substr(0, number.find_first_of("eE")).find_first_of("123456789") !=
+           std::string_view::npos;
+}
+
+// A value outside MINMAGNITUDE..MAXMAGNITUDE (other than 0) cannot be classed
+// exactly; text is the value as written.
+std::optional<std::string_view> rangefault(std::string_view text, double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude > MAXMAGNITUDE) return "the value is too large to class";
+    if (magnitude < MINMAGNITUDE && (magnitude > 0 || hasnonzerodigit(text)))
+        return "the value is too small to class";
+    return std::nullopt;
+}
+
 // Reads one non-blank line into rec, or returns the fault that refuses it.
 std::optional<std::string_view> parseline(std::string_view line, Record& rec) {
     std::size_t comma = 0;
@@ -81,6 +98,7 @@ std::optional<std::string_view> parseline(std::string_view line, Record& rec) {
     if (end < line.size())
         return line[end] == ',' ? "the line has more than two fields" : "the value is not a number";
     if (scan.overflow) return "the value is too large";
+    if (const auto fault = rangefault(line.substr(v, scan.length), scan.value)) return fault;
     rec.value = scan.value;
     return std::nullopt;
 }
