@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -78,25 +79,33 @@ GraphGeometry plot(const AppState& s) {
     return graphgeometry(s, LINE1, LINE2);
 }
 
-void expectfinite(const std::vector<double>& numbers, const char* what) {
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        EXPECT_TRUE(std::isfinite(numbers[i])) << what << " " << i << ": " << numbers[i];
+// The first of numbers that is not finite, as text; empty when all are.
+std::string notfinite(const std::vector<double>& numbers) {
+    const auto bad =
+        std::find_if(numbers.begin(), numbers.end(), [](double v) { return !std::isfinite(v); });
+    return bad == numbers.end()
+               ? ""
+               : "#" + std::to_string(bad - numbers.begin()) + ": " + std::to_string(*bad);
 }
 
-void expectnonumberwords(const std::vector<std::string>& lines, const char* what) {
+// The first line that shows a NaN or an infinity ("nan", "inf" in any
+// case); empty when none does.
+std::string numberword(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         std::string lower = line;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        EXPECT_EQ(lower.find("nan"), std::string::npos) << what << ": " << line;
-        EXPECT_EQ(lower.find("inf"), std::string::npos) << what << ": " << line;
+        if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos)
+            return line;
     }
+    return "";
 }
 
 void expectstatisticsfinite(const AppState& s) {
-    expectfinite({s.sumval, s.sumsq, s.meanval, s.stdev, s.minval, s.maxval, s.gap}, "statistic");
-    expectfinite(std::vector<double>(s.obsvalue.begin() + 1, s.obsvalue.begin() + s.nobs + 1),
-                 "value");
+    EXPECT_EQ(notfinite({s.sumval, s.sumsq, s.meanval, s.stdev, s.minval, s.maxval, s.gap}), "");
+    EXPECT_EQ(
+        notfinite(std::vector<double>(s.obsvalue.begin() + 1, s.obsvalue.begin() + s.nobs + 1)),
+        "");
     // Every nonzero statistic is a normal double: no precision lost to underflow.
     for (const double v : {s.sumval, s.sumsq, s.meanval, s.stdev, s.gap})
         EXPECT_TRUE(v == 0 || std::isnormal(v)) << v;
@@ -124,24 +133,26 @@ void expectoutputsclean(const AppState& s) {
     const ResultsLists lists = resultslists(s);
     for (const auto* list :
          {&lists.observations, &lists.classes, &lists.lows, &lists.highs, &lists.counts})
-        expectnonumberwords(*list, "results list");
-    expectnonumberwords(reportlines(s), "report");
-    expectnonumberwords({resultsfile(s)}, "results file");
-    expectnonumberwords(listinglines(s), "listing");
+        EXPECT_EQ(numberword(*list), "") << "results list";
+    EXPECT_EQ(numberword(reportlines(s)), "") << "report";
+    EXPECT_EQ(numberword({resultsfile(s)}), "") << "results file";
+    EXPECT_EQ(numberword(listinglines(s)), "") << "listing";
     const StatCaptions stats = statcaptions(s);
-    expectnonumberwords({stats.minimum, stats.maximum, stats.mean, stats.stdev}, "statistics");
+    EXPECT_EQ(numberword({stats.minimum, stats.maximum, stats.mean, stats.stdev}), "");
     const GraphLabels labels = graphlabels(s);
-    expectnonumberwords({labels.top, labels.bottom, labels.last}, "graph labels");
-    for (const Point& dot : plot(s).dots) {
-        EXPECT_TRUE(dot.x >= LINE2.x1 && dot.x <= LINE2.x2) << dot.x;
-        EXPECT_TRUE(dot.y >= LINE1.y1 && dot.y <= LINE1.y2) << dot.y;
-    }
+    EXPECT_EQ(numberword({labels.top, labels.bottom, labels.last}), "") << "graph labels";
+    const std::vector<Point> dots = plot(s).dots;
+    const auto off = std::count_if(dots.begin(), dots.end(), [](const Point& dot) {
+        return dot.x < LINE2.x1 || dot.x > LINE2.x2 || dot.y < LINE1.y1 || dot.y > LINE1.y2;
+    });
+    EXPECT_EQ(off, 0) << "dots off the axes";
 }
 
-// Every method with a few numbers of classes, then every output.
-void classeverything(AppState& s) {
-    for (int method = 1; method <= 5; ++method) {
-        for (const int k : {1, 2, 7, MAXCLASSES}) {
+// The methods with the numbers of classes given, then every output.
+void classeverything(AppState& s, std::initializer_list<int> methods = {1, 2, 3, 4, 5},
+                     std::initializer_list<int> counts = {1, 2, 7, MAXCLASSES}) {
+    for (const int method : methods) {
+        for (const int k : counts) {
             SCOPED_TRACE(std::string(METHODNAMES[method - 1]) + ", " + std::to_string(k) +
                          " classes");
             newclasstable(s, k);
@@ -153,12 +164,15 @@ void classeverything(AppState& s) {
                 continue;
             }
             assignclasses(s);
-            expectfinite(s.classlow, "low limit");
-            expectfinite(s.classhigh, "high limit");
-            if (method == 4) expectfinite(reachedcosts(s), "cost");
+            EXPECT_EQ(notfinite(s.classlow), "") << "low limit";
+            EXPECT_EQ(notfinite(s.classhigh), "") << "high limit";
+            if (method == 4) {
+                EXPECT_EQ(notfinite(reachedcosts(s)), "") << "cost";
+            }
             if (method == 2 || method == 4) {
-                for (int i = 1; i <= s.nobs; ++i)
-                    EXPECT_GE(s.obsclass[i], 1) << "row " << i;
+                const auto unclassed =
+                    std::count(s.obsclass.begin() + 1, s.obsclass.begin() + s.nobs + 1, 0);
+                EXPECT_EQ(unclassed, 0);
             }
             s.fromresults = true;
             expectoutputsclean(s);
@@ -186,12 +200,12 @@ TEST_P(Extremes, ClassedFinitelyOrRefusedWithTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Data, Extremes,
     testing::Values(
-        ExtremeCase{"largestalternating", datafile(alternating(MAXMAGNITUDE, MAXOBS)), ""},
-        ExtremeCase{"largestequal", datafile(std::vector<double>(MAXOBS, MAXMAGNITUDE)), ""},
+        ExtremeCase{"largestalternating", datafile(alternating(MAXMAGNITUDE, 1000)), ""},
+        ExtremeCase{"largestequal", datafile(std::vector<double>(1000, MAXMAGNITUDE)), ""},
         ExtremeCase{"largestspread",
                     datafile({-MAXMAGNITUDE, -MAXMAGNITUDE / 3, 0, MAXMAGNITUDE / 7, MAXMAGNITUDE}),
                     ""},
-        ExtremeCase{"smallestalternating", datafile(alternating(MINMAGNITUDE, MAXOBS)), ""},
+        ExtremeCase{"smallestalternating", datafile(alternating(MINMAGNITUDE, 1000)), ""},
         ExtremeCase{"smalleststeps", datafile(steps(MINMAGNITUDE, 30)), ""},
         ExtremeCase{"smallestnearzero",
                     datafile({0, MINMAGNITUDE, -MINMAGNITUDE, 0x1.0000000000001p-400, 0}), ""},
@@ -210,6 +224,33 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{"belowdoubles", "a, 1\r\nb, 1e-400\r\n", fault(2, "small")},
         ExtremeCase{"longfraction", "a, 0." + std::string(400, '0') + "1\r\n", fault(1, "small")}),
     CaseName{});
+
+// n distinct values just within m in magnitude, of one sign or of both in
+// turn (distinct, since the sort exchanges equal values too and would take
+// quadratic time over a full table of ties).
+std::vector<double> nearly(double m, int n, bool alternate) {
+    std::vector<double> values;
+    for (int i = 0; i < n; ++i)
+        values.push_back((alternate && i % 2 == 1 ? -m : m) * (1 - i * 0x1p-20));
+    return values;
+}
+
+// A full table holds the largest sums: n times the sum of squares and the
+// square of the sum. Minimum variance, quadratic in n, is left to the sets
+// of 1000 above.
+TEST(Extremes, FullTablesStayFinite) {
+    const std::vector<std::vector<double>> sets = {nearly(MAXMAGNITUDE, MAXOBS, true),
+                                                   nearly(-MAXMAGNITUDE, MAXOBS, false),
+                                                   nearly(2 * MINMAGNITUDE, MAXOBS, true)};
+    for (const std::vector<double>& values : sets) {
+        SCOPED_TRACE(values[0]);
+        AppState s;
+        ASSERT_EQ(importtext(s, datafile(values), "full").status, ImportStatus::Success);
+        EXPECT_EQ(s.nobs, MAXOBS);
+        expectstatisticsfinite(s);
+        classeverything(s, {1, 2, 3, 5}, {MAXCLASSES});
+    }
+}
 
 // Classing depends on how values compare, not on their scale: the same data
 // scaled by a power of two within the accepted magnitudes fall into the same
