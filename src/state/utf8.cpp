@@ -177,8 +177,11 @@ bool joins(Kind a, Kind b, int regionals) {
 // The regional indicators of the run that ends at byte end.
 int regionalsbefore(std::string_view text, std::size_t end) {
     int n = 0;
-    for (; end > 0; end = startbefore(text, end), ++n)
-        if (kindat(text, startbefore(text, end)) != Kind::Regional) break;
+    while (end > 0) {
+        end = startbefore(text, end);
+        if (kindat(text, end) != Kind::Regional) break;
+        ++n;
+    }
     return n;
 }
 
@@ -236,8 +239,9 @@ std::string isolatedname(std::string_view name) {
     std::string out(FSI);
     int open = 0; // isolates the name itself opened and has not closed
     for (std::size_t i = 0, len = 0; i < end; i += len) {
-        len = std::max<std::size_t>(sequencelength(name, i), 1);
-        const char32_t cp = len == 1 ? static_cast<unsigned char>(name[i]) : decodeat(name, i, len);
+        const std::size_t sequence = sequencelength(name, i);
+        len = std::max<std::size_t>(sequence, 1);
+        const char32_t cp = sequence == 0 ? 0xFFFD : decodeat(name, i, sequence);
         if (isparagraphend(cp)) {
             out += ' ';
             continue;
