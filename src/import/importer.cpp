@@ -36,17 +36,14 @@ std::string faultat(std::size_t lineno, std::string_view fault) {
 // inside stands for one, as the results file writes it. Returns the position
 // after the closing quote, or npos when there is none.
 std::size_t readquoted(std::string_view line, std::size_t open, std::string& name) {
-    for (std::size_t i = open + 1; i < line.size(); ++i) {
-        if (line[i] != '"') {
-            name += line[i];
-        } else if (i + 1 < line.size() && line[i + 1] == '"') {
-            name += '"';
-            ++i;
-        } else {
-            return i + 1;
-        }
+    for (std::size_t from = open + 1;;) {
+        const std::size_t quote = line.find('"', from);
+        if (quote == std::string_view::npos) return quote;
+        name.append(line.substr(from, quote - from));
+        if (quote + 1 == line.size() || line[quote + 1] != '"') return quote + 1;
+        name += '"';
+        from = quote + 2;
     }
-    return std::string_view::npos;
 }
 
 // Reads the name field into rec and finds the comma after it, or returns the
@@ -106,7 +103,9 @@ std::optional<std::string_view> parseline(std::string_view line, Record& rec) {
 // The line that starts at pos; pos moves past its end. A line ends at CR LF,
 // at LF or at a lone CR (old Mac files), or at the end of the text.
 std::string_view nextline(std::string_view text, std::size_t& pos) {
-    const std::size_t eol = std::min(text.find_first_of("\r\n", pos), text.size());
+    std::size_t eol = pos;
+    while (eol < text.size() && text[eol] != '\n' && text[eol] != '\r')
+        ++eol;
     const std::string_view line = text.substr(pos, eol - pos);
     pos = eol + (text.substr(eol, 2) == "\r\n" ? 2 : 1);
     return line;
