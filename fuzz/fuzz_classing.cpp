@@ -1,7 +1,8 @@
 // Arbitrary bytes imported over an earlier data set, then every method with
 // every number of classes that applies, and the results file made in memory.
 // A refusal must leave the earlier data untouched; an accepted file must keep
-// 1 <= nobs <= 1000 with finite values, and every classing must stay in range.
+// 1 <= nobs <= 1000 with finite values, and every classing must stay in range
+// with finite limits.
 #include "classing/classing.h"
 #include "import/importer.h"
 #include "output/results.h"
@@ -34,9 +35,6 @@ std::size_t countlines(std::string_view text) {
 }
 
 void classeverything(AppState& s) {
-    bool huge = false;
-    for (int i = 1; i <= s.nobs; ++i)
-        huge = huge || !(std::fabs(s.obsvalue[i]) <= 1e150);
     for (int method = 1; method <= 4; ++method) {
         for (int k = 1; k <= MAXCLASSES; ++k) {
             newclasstable(s, k);
@@ -47,10 +45,12 @@ void classeverything(AppState& s) {
             check(r.done == !(bypositions && s.nobs < k));
             if (!r.done) continue;
             assignclasses(s);
+            for (int c = 1; c <= k; ++c)
+                check(std::isfinite(s.classlow[c]) && std::isfinite(s.classhigh[c]));
             for (int i = 1; i <= s.nobs; ++i) {
                 check(s.obsclass[i] >= 0 && s.obsclass[i] <= k);
                 // Position ranges cover every observation.
-                if (m == Method::Quantiles || (m == Method::MinimumVariance && !huge))
+                if (m == Method::Quantiles || m == Method::MinimumVariance)
                     check(s.obsclass[i] >= 1);
             }
             const std::string file = resultsfile(s);
@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(s.nobs >= 1 && s.nobs <= MAXOBS);
     for (int i = 1; i <= s.nobs; ++i)
         check(std::isfinite(s.obsvalue[i]));
+    check(std::isfinite(s.sumsq) && std::isfinite(s.meanval) && std::isfinite(s.stdev));
     classeverything(s);
     // Restore the earlier data for the next input.
     s = before;

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a data file: the reader either refuses the file with a
-// message or accepts 1..1000 records with finite values and valid UTF-8 names.
+// message or accepts 1..1000 records with values of magnitudes it can class
+// and valid UTF-8 names.
 #include "import/importer.h"
 #include "state/utf8.h"
 
@@ -17,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (r.records.empty() || r.records.size() > morvik::MAXOBS) std::abort();
     for (const morvik::Record& rec : r.records) {
-        if (!std::isfinite(rec.value)) std::abort();
+        const double magnitude = std::fabs(rec.value);
+        if (magnitude != 0 &&
+            !(magnitude >= morvik::MINMAGNITUDE && magnitude <= morvik::MAXMAGNITUDE))
+            std::abort();
         const std::string name = morvik::fitname(rec.name);
         if (!morvik::isvalidutf8(name) || morvik::utf8length(name) != morvik::NAMELEN) std::abort();
     }

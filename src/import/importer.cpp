@@ -4,6 +4,7 @@
 #include "state/textfile.h"
 #include "state/utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -27,21 +28,60 @@ std::string faultat(std::size_t lineno, std::string_view fault) {
            ".  Please fix it.";
 }
 
-// Reads one non-blank line into rec, or returns the fault that refuses it.
-std::optional<std::string_view> parseline(std::string_view line, Record& rec) {
-    std::size_t i = skipblanks(line, 0);
-    std::size_t comma;
+// Reads the quoted name whose opening quote is at line[open]; a doubled quote
+// inside stands for one, as the results file writes it. Returns the position
+// after the closing quote, or npos when there is none.
+std::size_t readquoted(std::string_view line, std::size_t open, std::string& name) {
+    for (std::size_t from = open + 1;;) {
+        const std::size_t quote = line.find('"', from);
+        if (quote == std::string_view::npos) return quote;
+        name.append(line.substr(from, quote - from));
+        if (quote + 1 == line.size() || line[quote + 1] != '"') return quote + 1;
+        name += '"';
+        from = quote + 2;
+    }
+}
+
+// Reads the name field into rec and finds the comma after it, or returns the
+// fault that refuses the line.
+std::optional<std::string_view> parsename(std::string_view line, Record& rec, std::size_t& comma) {
+    const std::size_t i = skipblanks(line, 0);
     if (i < line.size() && line[i] == '"') {
-        const auto close = line.find('"', i + 1);
+        const std::size_t close = readquoted(line, i, rec.name);
         if (close == std::string_view::npos) return "the name has no closing quote";
-        rec.name = std::string(line.substr(i + 1, close - i - 1));
-        comma = skipblanks(line, close + 1);
+        comma = skipblanks(line, close);
         if (comma >= line.size() || line[comma] != ',') return "there is no comma after the name";
     } else {
         comma = line.find(',', i);
         if (comma == std::string_view::npos) return "there is no comma after the name";
         rec.name = std::string(line.substr(i, comma - i));
     }
+    // A NUL would end the name early wherever it is handed on as a C string.
+    if (rec.name.find('\0') != std::string::npos) return "the name holds a NUL character";
+    return std::nullopt;
+}
+
+// Whether the number text has a digit other than 0 before any exponent: a
+// value that reads as 0 without being 0 lies below the smallest double.
+bool hasnonzerodigit(std::string_view number) {
+    return number.substr(0, number.find_first_of("eE")).find_first_of("123456789") !=
+           std::string_view::npos;
+}
+
+// A value outside MINMAGNITUDE..MAXMAGNITUDE (other than 0) cannot be classed
+// exactly; text is the value as written.
+std::optional<std::string_view> rangefault(std::string_view text, double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude > MAXMAGNITUDE) return "the value is too large to class";
+    if (magnitude < MINMAGNITUDE && (magnitude > 0 || hasnonzerodigit(text)))
+        return "the value is too small to class";
+    return std::nullopt;
+}
+
+// Reads one non-blank line into rec, or returns the fault that refuses it.
+std::optional<std::string_view> parseline(std::string_view line, Record& rec) {
+    std::size_t comma = 0;
+    if (const auto fault = parsename(line, rec, comma)) return fault;
     const std::size_t v = skipblanks(line, comma + 1);
     if (v >= line.size()) return "the value is missing";
     if (line[v] == '"') return "the value is quoted";
@@ -51,28 +91,62 @@ std::optional<std::string_view> parseline(std::string_view line, Record& rec) {
     if (end < line.size())
         return line[end] == ',' ? "the line has more than two fields" : "the value is not a number";
     if (scan.overflow) return "the value is too large";
+    if (const auto fault = rangefault(line.substr(v, scan.length), scan.value)) return fault;
     rec.value = scan.value;
     return std::nullopt;
+}
+
+// The line that starts at pos; pos moves past its end. A line ends at CR LF,
+// at LF or at a lone CR (old Mac files), or at the end of the text.
+std::string_view nextline(std::string_view text, std::size_t& pos) {
+    std::size_t eol = pos;
+    while (eol < text.size() && text[eol] != '\n' && text[eol] != '\r')
+        ++eol;
+    const std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + (text.substr(eol, 2) == "\r\n" ? 2 : 1);
+    return line;
+}
+
+// The number of line ends in text, by the rule of nextline.
+std::size_t lineends(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++n;
+    return n;
+}
+
+// Brings the file's text to UTF-8: UTF-16 after its byte-order mark, UTF-8
+// as it stands (its own mark dropped), anything else as Windows-1252. bytes
+// is pointed at converted where a conversion was needed. Returns the fault
+// that refuses the file, or an empty text.
+std::string decodetext(std::string_view& bytes, std::string& converted) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        Utf16Text utf16 = utf16toutf8(bytes.substr(2), bytes[0] == '\xFE');
+        converted = std::move(utf16.text);
+        bytes = converted;
+        return utf16.valid ? std::string()
+                           : faultat(lineends(bytes) + 1, "the text is not valid UTF-16");
+    }
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (!isvalidutf8(bytes)) {
+        converted = cp1252toutf8(bytes);
+        bytes = converted;
+    }
+    return {};
 }
 
 } // namespace
 
 ParseResult parsedatafile(std::string_view bytes) {
     ParseResult result;
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    std::string decoded;
-    if (!isvalidutf8(bytes)) {
-        decoded = cp1252toutf8(bytes);
-        bytes = decoded;
-    }
+    std::string converted;
+    result.error = decodetext(bytes, converted);
+    if (!result.error.empty()) return result;
     std::size_t lineno = 0;
     for (std::size_t pos = 0; pos < bytes.size();) {
-        auto eol = bytes.find('\n', pos);
-        if (eol == std::string_view::npos) eol = bytes.size();
-        std::string_view line = bytes.substr(pos, eol - pos);
-        pos = eol + 1;
+        const std::string_view line = nextline(bytes, pos);
         ++lineno;
-        if (line.ends_with('\r')) line.remove_suffix(1);
         if (skipblanks(line, 0) == line.size()) continue;
         if (result.records.size() == MAXOBS) {
             result.error = faultat(lineno, "the file holds more than 1000 records");

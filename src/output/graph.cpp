@@ -17,14 +17,19 @@ template <typename T> T stored(T x) {
     return v;
 }
 
+// A whole number of units. A user-defined limit far off the axis is still
+// drawn off it, only not beyond what a whole number can hold; NaN, which no
+// imported data set gives, counts as 0 rather than reach the conversion.
+int units(double whole) {
+    constexpr double far = 1 << 30;
+    return std::isnan(whole) ? 0 : static_cast<int>(std::clamp(whole, -far, far));
+}
+
 // y of a value: its distance above the smallest value, scaled and floored.
 int heightof(double value, const AppState& s, double scale, int base) {
     const double above = stored(value - s.minval);
     if (above == 0) return base; // also where a tiny range makes scale infinite
-    // A user-defined limit far off the axis is still drawn off it, only not
-    // beyond what a whole number can hold.
-    constexpr double far = 1 << 30;
-    return base - static_cast<int>(std::clamp(std::floor(stored(above * scale)), -far, far));
+    return base - units(std::floor(stored(above * scale)));
 }
 
 } // namespace
@@ -41,7 +46,7 @@ GraphGeometry graphgeometry(const AppState& s, const Segment& vertical, const Se
     for (int n = 1; n <= s.nobs; ++n) {
         const float along = stored(static_cast<float>(n) * step);
         const float x = stored(static_cast<float>(horizontal.x1) + std::floor(along));
-        g.dots.push_back({static_cast<int>(x), heightof(s.obsvalue[n], s, scale, base)});
+        g.dots.push_back({units(x), heightof(s.obsvalue[n], s, scale, base)});
     }
     if (withbreaks) {
         for (int n = 1; n <= s.nclasses - 1; ++n) {

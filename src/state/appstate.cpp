@@ -9,7 +9,7 @@ AppState::AppState() {
 }
 
 std::string fitname(std::string_view text) {
-    std::string name(utf8prefix(text, NAMELEN));
+    std::string name(utf8cut(text, NAMELEN));
     name.append(static_cast<std::size_t>(NAMELEN - utf8length(name)), ' ');
     return name;
 }

@@ -51,7 +51,8 @@ struct AppState {
 };
 
 // Fits a text to the fixed name width: its first NAMELEN characters, or the
-// text padded with blanks. Counts UTF-8 code points and never splits one.
+// text padded with blanks. Counts UTF-8 code points and never splits one,
+// nor a user-perceived character where keeping it whole costs one (utf8cut).
 std::string fitname(std::string_view text);
 
 void storename(AppState& s, int row, std::string_view text);

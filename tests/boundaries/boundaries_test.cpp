@@ -187,7 +187,6 @@ struct RefusalCase {
     std::string file;
     std::size_t layer;
     std::string message; // a part of it
-    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefusalTest : public testing::TestWithParam<RefusalCase> {};

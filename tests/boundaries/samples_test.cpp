@@ -62,7 +62,6 @@ struct SampleJoinCase {
     const char* file;
     int matched;
     Texts lonefeatures;
-    friend void PrintTo(const SampleJoinCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SampleJoinTest : public testing::TestWithParam<SampleJoinCase> {};

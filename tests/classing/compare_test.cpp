@@ -35,7 +35,6 @@ using Shape = std::function<double(std::mt19937_64&)>;
 struct ShapeCase {
     const char* name;
     Shape draw;
-    friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // Sizes 1 to 1000, log-uniform; the first round takes 1000.
@@ -183,7 +182,6 @@ struct TargetCase {
     const char* name;
     double target;
     int fewest;
-    friend void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FewestClasses : public testing::TestWithParam<TargetCase> {};

@@ -32,7 +32,6 @@ struct FitCase {
     std::vector<int> classes;
     double sdam, sdcm, adam, adcm, gvf, tai;
     int unclassed;
-    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FitTest : public testing::TestWithParam<FitCase> {};

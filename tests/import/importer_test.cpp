@@ -1,5 +1,6 @@
 #include "import/importer.h"
 
+#include "output/results.h"
 #include "state/numforms.h"
 
 #include "casename.h"
@@ -129,6 +130,7 @@ struct FileCase {
     std::string text;
     std::string error; // empty: accepted
     std::size_t records = 0;
+    std::string lastname = {}; // the name of the last record, when given
 };
 
 class ParseTest : public testing::TestWithParam<FileCase> {};
@@ -138,6 +140,9 @@ TEST_P(ParseTest, AcceptsOrRefusesWithLine) {
     const ParseResult r = parsedatafile(c.text);
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(r.records.size(), c.records);
+    if (!c.lastname.empty() && !r.records.empty()) {
+        EXPECT_EQ(r.records.back().name, c.lastname);
+    }
 }
 
 std::string manylines(int n) {
@@ -151,6 +156,20 @@ std::string fault(int line, const std::string& what) {
     return "Problem reading data at line " + std::to_string(line) + ": " + what +
            ".  Please fix it.";
 }
+
+// A file in UTF-16 with its byte-order mark.
+std::string utf16(std::u16string_view text, bool bigendian) {
+    std::string bytes = bigendian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += bigendian ? high : low;
+        bytes += bigendian ? low : high;
+    }
+    return bytes;
+}
+
+const std::string NUL(1, '\0');
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ParseTest,
@@ -178,7 +197,47 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"TrailingText", "a, 5 kg\r\n", fault(1, "the value is not a number")},
         FileCase{"ThreeFields", "a, 5, 6\r\n", fault(1, "the line has more than two fields")},
         FileCase{"Infinite", "a, 1e999\r\n", fault(1, "the value is too large")},
-        FileCase{"NaN", "a, nan\r\n", fault(1, "the value is not a number")}),
+        FileCase{"NaN", "a, nan\r\n", fault(1, "the value is not a number")},
+        FileCase{"DoubledQuote", "\"q\"\"uote\", 3\r\n", "", 1, "q\"uote"},
+        FileCase{"QuotesAlone", "\"\"\"\"\"\", 3\r\n", "", 1, "\"\""},
+        FileCase{"DoubledQuoteComma", "b, 1\r\n \"a\"\", b\" , 2\r\n", "", 2, "a\", b"},
+        FileCase{"DoubledQuoteUnclosed", "\"ab\"\", 5\r\n",
+                 fault(1, "the name has no closing quote")},
+        FileCase{"LoneCr", "a, 1\rb, 2\r", "", 2, "b"},
+        FileCase{"LoneCrBlank", "a, 1\r\r\rb, 2", "", 2, "b"},
+        FileCase{"LoneCrLines", "a, 1\rb, 2\r\rc 3\r",
+                 fault(4, "there is no comma after the name")},
+        FileCase{"MixedEnds", "a, 1\r\nb, 2\nc, 3\rd 4\r\n",
+                 fault(4, "there is no comma after the name")},
+        FileCase{"LfCr", "a, 1\n\rb 2", fault(3, "there is no comma after the name")},
+        FileCase{"Utf16Le", utf16(u"a, 1\r\nQu\u00E9bec, 2\r\n", false), "", 2,
+                 "Qu\xC3\xA9"
+                 "bec"},
+        FileCase{"Utf16Be", utf16(u"a, 1\r\nQu\u00E9bec, 2", true), "", 2,
+                 "Qu\xC3\xA9"
+                 "bec"},
+        FileCase{"Utf16Pair", utf16(u"\U0001F600\u20AC, 1\r", false), "", 1,
+                 "\xF0\x9F\x98\x80\xE2\x82\xAC"},
+        FileCase{"Utf16LoneCr", utf16(u"a, 1\rb, 2\rc 3", true),
+                 fault(3, "there is no comma after the name")},
+        FileCase{"Utf16LoneHigh", utf16(u"a, 1\r\n\xD83Dx, 2\r\n", false),
+                 fault(2, "the text is not valid UTF-16")},
+        FileCase{"Utf16LoneLow", utf16(u"\xDE00, 1\r\n", true),
+                 fault(1, "the text is not valid UTF-16")},
+        FileCase{"Utf16HighAtEnd", utf16(u"a, 1\r\nb, 2\r\n\xD83D", false),
+                 fault(3, "the text is not valid UTF-16")},
+        FileCase{"Utf16OddByte", utf16(u"a, 1\rb, 2", false) + "x",
+                 fault(2, "the text is not valid UTF-16")},
+        FileCase{"Utf16WithoutMark",
+                 std::string("a\0,\0 \0"
+                             "1\0",
+                             8),
+                 fault(1, "the name holds a NUL character")},
+        FileCase{"NulName", "a, 1\r\nb" + NUL + "c, 2\r\n",
+                 fault(2, "the name holds a NUL character")},
+        FileCase{"NulQuoted", "\"b" + NUL + "\", 2\r\n",
+                 fault(1, "the name holds a NUL character")},
+        FileCase{"NulValue", "b, 2" + NUL + "\r\n", fault(1, "the value is not a number")}),
     CaseName{});
 
 TEST(Parse, NamesAreReadAsTheyStand) {
@@ -187,6 +246,17 @@ TEST(Parse, NamesAreReadAsTheyStand) {
     EXPECT_EQ(r.records[0].name, "Washington, DC");
     EXPECT_EQ(r.records[0].value, 7);
     EXPECT_EQ(fitname(r.records[1].name), fitname("Maine"));
+}
+
+// The results file quotes a name that holds a comma or a quote and doubles
+// the quotes inside; such a name reads back as it was.
+TEST(Parse, NamesOfTheResultsFileReadBack) {
+    for (const std::string name :
+         {"q\"uote", "Washington, DC", "\"", "\"\"", "a\"\", b\"", "x,\""}) {
+        const ParseResult r = parsedatafile(csvtext(name) + ", 3\r\n");
+        ASSERT_EQ(r.records.size(), 1u) << name;
+        EXPECT_EQ(r.records[0].name, name);
+    }
 }
 
 TEST(Parse, OldFilesAreReadAsWindows1252) {

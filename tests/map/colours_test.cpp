@@ -31,7 +31,6 @@ struct PublishedCase {
     int k;
     int position; // 1-based within the k colours
     Rgb colour;   // as ColorBrewer lists it, rgb(r,g,b)
-    friend void PrintTo(const PublishedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PublishedTest : public testing::TestWithParam<PublishedCase> {};
@@ -150,7 +149,6 @@ struct PaletteCase {
     Colours colours; // empty: only the flags and size are checked
     bool interpolated;
     bool safe;
-    friend void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PaletteTest : public testing::TestWithParam<PaletteCase> {};
@@ -204,7 +202,6 @@ struct CentredCase {
     bool reverse;
     Colours colours;
     bool interpolated;
-    friend void PrintTo(const CentredCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CentredTest : public testing::TestWithParam<CentredCase> {};

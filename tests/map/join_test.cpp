@@ -33,7 +33,6 @@ struct JoinCase {
     std::vector<std::size_t> lonefeatures;
     Texts duplicatenames;
     Texts duplicatekeys;
-    friend void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class JoinTest : public testing::TestWithParam<JoinCase> {};
@@ -189,7 +188,6 @@ struct FoldCase {
     const char* name;
     std::string text;
     std::string folded;
-    friend void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FoldTest : public testing::TestWithParam<FoldCase> {};

@@ -25,7 +25,6 @@ struct RoundestCase {
     const char* name;
     double a, b;
     std::optional<Decimal> roundest;
-    friend void PrintTo(const RoundestCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RoundestTest : public testing::TestWithParam<RoundestCase> {};
@@ -64,7 +63,6 @@ struct GroupedCase {
     const char* name;
     Decimal d;
     std::string text;
-    friend void PrintTo(const GroupedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GroupedTest : public testing::TestWithParam<GroupedCase> {};
@@ -126,7 +124,6 @@ struct LimitsCase {
     const char* name;
     Classed classed;
     Texts lows, highs;
-    friend void PrintTo(const LimitsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RoundedLimitsTest : public testing::TestWithParam<LimitsCase> {};

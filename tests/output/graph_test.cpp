@@ -48,6 +48,19 @@ TEST(Graph, BreaksOffTheAxesStayOff) {
               (std::vector<Segment>{across(5520 - 7138), across(5520 + 17)}));
 }
 
+// No imported data set spans more than a double holds, but were one loaded,
+// its NaN heights would lie on the horizontal axis rather than reach a
+// conversion to int.
+TEST(Graph, HeightsBeyondDoublesLieOnTheAxis) {
+    AppState s;
+    loadrecords(s, {{"low", -1.7e308}, {"high", 1.7e308}}, "span");
+    newclasstable(s, 2);
+    s.classhigh[1] = 1.7e308;
+    const GraphGeometry g = graphgeometry(s, LINE1, LINE2, true);
+    EXPECT_EQ(g.dots, (std::vector<Point>{{4140, 5520}, {7080, 5520}}));
+    EXPECT_EQ(g.breaks, std::vector<Segment>{across(5520)});
+}
+
 TEST(Graph, OneClassDrawsNoBreak) {
     AppState s = sampleclassing();
     newclasstable(s, 1);

@@ -78,7 +78,6 @@ struct FitLinesCase {
     std::vector<double> values; // ascending
     std::vector<int> classes;   // of rows 1..nobs; 0 for none
     Lines lines;
-    friend void PrintTo(const FitLinesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FitLines : public testing::TestWithParam<FitLinesCase> {};

@@ -258,7 +258,6 @@ struct TargetCase {
     // What must hold afterwards; a refused save must also leave the folder as it was.
     void (*expect)(SaveTarget& fx, const fs::path& target) = nullptr;
     bool asnobody = false;
-    friend void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 };
 
 SaveStatus SaveTarget::saveasnobody(const std::string& target) const {

@@ -1,7 +1,12 @@
 #include "state/appstate.h"
 #include "state/utf8.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace morvik {
 namespace {
@@ -35,6 +40,66 @@ TEST(AppState, NamesCountCharactersNotBytes) {
     EXPECT_EQ(utf8length(fitted), 25u);
     EXPECT_EQ(fitted, sao + std::string(16, ' '));
 }
+
+struct CutCase {
+    const char* name;
+    std::string text;
+    std::string kept; // what fitname keeps before its blanks
+};
+
+class NameCut : public testing::TestWithParam<CutCase> {};
+
+// The cut at 25 characters moves back one character rather than split what
+// a reader sees as one; where that would cost more, it stays.
+TEST_P(NameCut, KeepsUserPerceivedCharactersWhole) {
+    const CutCase& c = GetParam();
+    const std::string fitted = fitname(c.text);
+    EXPECT_EQ(fitted, c.kept + std::string(NAMELEN - utf8length(c.kept), ' '));
+    EXPECT_EQ(utf8length(fitted), 25u);
+}
+
+std::string repeat(std::string_view unit, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += unit;
+    return text;
+}
+
+std::string a(int n) {
+    return repeat("a", n);
+}
+
+const std::string FR = "\U0001F1EB\U0001F1F7"; // two regional indicators: a flag
+const std::string F = "\U0001F1EB";
+const std::string WOMAN = "\U0001F469", GIRL = "\U0001F467", ZWJ = "\u200D";
+
+INSTANTIATE_TEST_SUITE_P(
+    Clusters, NameCut,
+    testing::Values(
+        CutCase{"plain", "abcdefghijklmnopqrstuvwxyz1234", "abcdefghijklmnopqrstuvwxy"},
+        CutCase{"precomposed", a(24) + "\u00E9b", a(24) + "\u00E9"},
+        CutCase{"chinese", repeat("\u4E2D", 30), repeat("\u4E2D", 25)},
+        CutCase{"short", "Cafe\u0301", "Cafe\u0301"},
+        CutCase{"accentacrossthecut", a(24) + "e\u0301", a(24)},
+        CutCase{"accentwithin", a(23) + "e\u0301b", a(23) + "e\u0301"},
+        CutCase{"twoaccentsacross", a(24) + "e\u0301\u0323", a(24)},
+        CutCase{"twoaccentssplit", a(23) + "e\u0301\u0323", a(23) + "e\u0301"},
+        CutCase{"onlyaccents", "e" + repeat("\u0301", 25), "e" + repeat("\u0301", 24)},
+        CutCase{"flagacross", a(24) + FR, a(24)},
+        CutCase{"flagsonthecut", a(23) + FR + "\U0001F1E9\U0001F1EA", a(23) + FR},
+        CutCase{"regionalsoddrun", a(22) + F + FR + "\U0001F1E9\U0001F1EA", a(22) + F + F},
+        CutCase{"regionalsevenrun", a(21) + F + F + FR + "\U0001F1E9", a(21) + F + F + FR},
+        CutCase{"skintone", a(24) + "\U0001F44D\U0001F3FD", a(24)},
+        CutCase{"variationselector", a(24) + "\u2764\uFE0Fz", a(24)},
+        CutCase{"zwjacross", a(24) + WOMAN + ZWJ + GIRL, a(24)},
+        CutCase{"zwjsplit", a(23) + WOMAN + ZWJ + GIRL, a(23) + WOMAN + ZWJ},
+        CutCase{"zwjbeforeletter", a(23) + "x" + ZWJ + "y", a(23) + "x" + ZWJ},
+        CutCase{"hangulLV", a(24) + "\u1100\u1161", a(24)},
+        CutCase{"hangulLVT", a(24) + "\uAC00\u11A8", a(24)},
+        CutCase{"hangulLVTthenV", a(24) + "\uAC01\u1161", a(24) + "\uAC01"},
+        CutCase{"devanagarivowelsign", a(24) + "\u0915\u093F", a(24)},
+        CutCase{"controlstandsalone", a(24) + "\t\u0301", a(24) + "\t"}),
+    CaseName{});
 
 TEST(AppState, NewClassTableDropsEarlierRows) {
     AppState s;

@@ -67,7 +67,6 @@ struct FixedCase {
     double value;
     int decimals;
     const char* shown;
-    friend void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FixedformTest : public testing::TestWithParam<FixedCase> {};
