@@ -12,8 +12,8 @@ namespace morvik {
 
 namespace {
 
-// 1000 records with names of a few thousand characters fit with room to
-// spare; anything larger is not a data file for this program.
+// A full table of 32,767 records with names of about 2000 characters fits;
+// anything larger is not a data file for this program.
 constexpr std::size_t MAXFILEBYTES = 64u << 20;
 
 bool isblank(char c) {
@@ -79,7 +79,7 @@ ParseResult parsedatafile(std::string_view bytes) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (skipblanks(line, 0) == line.size()) continue;
         if (result.records.size() == MAXOBS) {
-            result.error = faultat(lineno, "the file holds more than 1000 records");
+            result.error = faultat(lineno, "the file holds more than 32,767 records");
             break;
         }
         Record rec;

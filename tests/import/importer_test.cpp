@@ -116,7 +116,7 @@ TEST(Shellsort, ClassesStayInPlaceAndLargeTablesSort) {
     for (int i = 1; i <= MAXOBS; ++i)
         s.obsclass[i] = static_cast<std::int16_t>(i % 15);
     loadrecords(s, recs, "big");
-    ASSERT_EQ(s.nobs, 1000);
+    ASSERT_EQ(s.nobs, MAXOBS);
     for (int i = 2; i <= s.nobs; ++i)
         ASSERT_LE(s.obsvalue[i - 1], s.obsvalue[i]);
     for (int i = 1; i <= MAXOBS; ++i)
@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"empty", "", "Problem reading data: the file holds no records.  Please fix it."},
         FileCase{"onlyblank", "\r\n  \r\n",
                  "Problem reading data: the file holds no records.  Please fix it."},
-        FileCase{"toomany", manylines(1001), fault(1001, "the file holds more than 1000 records")},
+        FileCase{"full", manylines(MAXOBS), "", MAXOBS},
+        FileCase{"toomany", manylines(MAXOBS + 1),
+                 fault(32768, "the file holds more than 32,767 records")},
         FileCase{"nocomma", "a, 1\r\n\r\nb 2\r\n", fault(3, "there is no comma after the name")},
         FileCase{"openquote", "\"abc, 5\r\n", fault(1, "the name has no closing quote")},
         FileCase{"textafterquote", "\"ab\"c, 5\r\n", fault(1, "there is no comma after the name")},
@@ -202,18 +204,20 @@ TEST(Parse, OldFilesAreReadAsWindows1252) {
                                     "bec");
 }
 
-TEST(Import, ThousandRecordsWithThousandCharacterNames) {
+// About 60 MB, just below the size limit of a data file.
+TEST(Import, FullTableWithLongNames) {
     std::string text;
     for (int i = 0; i < MAXOBS; ++i)
-        text += std::to_string(i % 10) + std::string(999, 'x') + ", " + std::to_string(MAXOBS - i) +
-                "\r\n";
+        text += std::to_string(i % 10) + std::string(1829, 'x') + ", " +
+                std::to_string(MAXOBS - i) + "\r\n";
+    ASSERT_GT(text.size(), 60'000'000u);
     AppState s;
     ASSERT_EQ(importtext(s, text, "long names").status, ImportStatus::Success);
     EXPECT_EQ(s.nobs, MAXOBS);
-    EXPECT_EQ(readname(s, 1), "9" + std::string(24, 'x')); // the last record holds the least value
+    // The last record holds the least value.
+    EXPECT_EQ(readname(s, 1), std::to_string((MAXOBS - 1) % 10) + std::string(24, 'x'));
     EXPECT_EQ(s.obsvalue[MAXOBS], MAXOBS);
 }
-
 
 } // namespace
 } // namespace morvik
