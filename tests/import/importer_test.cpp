@@ -67,7 +67,6 @@ TEST(Import, FailuresChangeNothing) {
 
 TEST(Import, SecondImportRestartsSumsAndKeepsClasses) {
     AppState s;
-    s.obsclass = {};
     s.obsclass[1] = 2;
     loadrecords(s, {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}, "four");
     loadrecords(s, {{"x", 10}, {"y", 20}}, "two");
