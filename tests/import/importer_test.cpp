@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <random>
 #include <string>
+#include <utility>
 
 namespace morvik {
 namespace {
@@ -122,6 +129,81 @@ TEST(Shellsort, ClassesStayInPlaceAndLargeTablesSort) {
         ASSERT_EQ(s.obsclass[i], i % 15);
     EXPECT_GT(s.stdev, 0);
 }
+
+// The exchanging steps of the sort exactly as written, exchange by exchange:
+// the reference for the order in which equal values end up.
+void literalshellsort(AppState& s) {
+    const int n = s.nobs;
+    int inc = 2;
+    do
+        inc *= 2;
+    while (inc < n);
+    for (inc = (inc - 1) / 2; inc > 0; inc = (inc - 1) / 2) {
+        for (int i = 1; i <= n - inc; ++i) {
+            for (int j = i; j > 0; j -= inc) {
+                const int k = j + inc;
+                if (s.obsvalue[k] > s.obsvalue[j]) break;
+                std::swap(s.obsvalue[j], s.obsvalue[k]);
+                std::swap(s.obsname[j], s.obsname[k]);
+            }
+        }
+    }
+}
+
+struct TieCase {
+    const char* name;
+    std::function<double(std::mt19937_64&)> draw;
+    friend void PrintTo(const TieCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShellsortTies : public testing::TestWithParam<TieCase> {};
+
+// Random tables of 1 to 3000 rows, each name unique, so that any difference
+// in the order of equal values shows; the class column must not move.
+TEST_P(ShellsortTies, MatchesTheExchangingSteps) {
+    std::mt19937_64 rng(std::hash<std::string>{}(GetParam().name));
+    std::uniform_real_distribution<double> logn(0, std::log(3000.0));
+    for (int round = 0; round < 30; ++round) {
+        const int n = round == 0 ? 3000 : static_cast<int>(std::exp(logn(rng)));
+        SCOPED_TRACE(testing::Message() << "round " << round << ", n " << n);
+        AppState fast;
+        fast.nobs = static_cast<std::int16_t>(n);
+        for (int i = 1; i <= n; ++i) {
+            fast.obsvalue[i] = GetParam().draw(rng);
+            fast.obsname[i] = fitname("r" + std::to_string(i));
+            fast.obsclass[i] = static_cast<std::int16_t>(i % 7);
+        }
+        AppState literal = fast;
+        shellsort(fast);
+        literalshellsort(literal);
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_EQ(fast.obsname[i], literal.obsname[i]) << "row " << i;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.obsvalue[i]),
+                      std::bit_cast<std::uint64_t>(literal.obsvalue[i]))
+                << "row " << i;
+            ASSERT_EQ(fast.obsclass[i], i % 7) << "row " << i;
+        }
+    }
+}
+
+double among(std::mt19937_64& rng, int values) {
+    return std::uniform_int_distribution<int>(0, values - 1)(rng);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ShellsortTies,
+    testing::Values(TieCase{"allequal", [](std::mt19937_64&) { return 4.5; }},
+                    TieCase{"twovalues", [](std::mt19937_64& r) { return among(r, 2); }},
+                    TieCase{"tenvalues", [](std::mt19937_64& r) { return among(r, 10) - 5; }},
+                    TieCase{"hundredvalues", [](std::mt19937_64& r) { return among(r, 100); }},
+                    TieCase{"distinct",
+                            [](std::mt19937_64& r) {
+                                return std::uniform_real_distribution<double>(-1e6, 1e6)(r);
+                            }},
+                    // -0 and +0 compare equal, so they are ties like any other.
+                    TieCase{"signedzeros",
+                            [](std::mt19937_64& r) { return among(r, 2) ? 0.0 : -0.0; }}),
+    CaseName{});
 
 struct FileCase {
     const char* name;
