@@ -36,7 +36,7 @@ std::size_t countlines(std::string_view text) {
 void classeverything(AppState& s) {
     bool huge = false;
     for (int i = 1; i <= s.nobs; ++i)
-        huge = huge || !(std::fabs(s.obsvalue[i]) <= 1e150);
+        huge = huge || !(std::fabs(s.obsvalue[i]) * s.nobs <= 1e150);
     for (int method = 1; method <= 4; ++method) {
         for (int k = 1; k <= MAXCLASSES; ++k) {
             newclasstable(s, k);
