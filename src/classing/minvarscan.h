@@ -40,8 +40,9 @@ MinVarCells setupcells(AppState& s);
 // positions 1..n (x[0] unused).
 bool sumsareexact(std::span<const double> x);
 
-// Needs sumsareexact. Searches each row over prefix sums in O(n log n)
-// where near-ties are few. Returns the number of candidates tested.
+// Needs sumsareexact and the values in ascending order. Searches each row
+// over prefix sums in O(n log n) where near-ties are few. Returns the number
+// of candidates tested.
 std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x);
 
 // For any data: each class's sums are chained down from its end position,
