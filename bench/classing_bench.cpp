@@ -18,11 +18,12 @@
 namespace morvik {
 namespace {
 
-enum Kind { COUNTS, DECIMALS, OFFSET };
-constexpr const char* KINDNAMES[] = {"counts", "decimals", "offset"};
+enum Kind { COUNTS, DECIMALS, BIGCOUNTS, OFFSET };
+constexpr const char* KINDNAMES[] = {"counts", "decimals", "bigcounts", "offset"};
 
 // COUNTS: rounded lognormal counts; DECIMALS: percent changes with one
-// decimal, as read from a file; OFFSET: counts far above zero.
+// decimal, as read from a file; BIGCOUNTS: counts a hundred times larger,
+// whose squares add up beyond 2^53; OFFSET: counts far above zero.
 std::vector<double> values(int n, Kind kind) {
     std::mt19937_64 rng(2026);
     std::lognormal_distribution<double> draw(8, 1.5);
@@ -31,6 +32,8 @@ std::vector<double> values(int n, Kind kind) {
     for (double& x : v) {
         if (kind == DECIMALS)
             x = std::round(change(rng) * 10) / 10;
+        else if (kind == BIGCOUNTS)
+            x = std::round(draw(rng) * 100);
         else
             x = (kind == OFFSET ? 1e12 : 0) + std::round(draw(rng));
     }
@@ -94,7 +97,7 @@ void BM_MinVar(benchmark::State& state) {
 BENCHMARK(BM_MinVar)->Apply(minvarargs);
 BENCHMARK(BM_MinVar)
     ->ArgNames({"n", "k", "kind"})
-    ->ArgsProduct({{32000, MAXOBS}, {15}, {COUNTS, DECIMALS}})
+    ->ArgsProduct({{32000, MAXOBS}, {15}, {COUNTS, DECIMALS, BIGCOUNTS}})
     ->Unit(benchmark::kMillisecond);
 
 // The full table once against the plain loops, every cell compared bit for

@@ -149,8 +149,15 @@ class RowSearch {
     };
 
     // Cell l from positions p..q: the span that holds its near set, whose
-    // candidates it tests from the top down, an equal one replacing.
+    // candidates it tests from the top down, an equal one replacing. One
+    // position alone is the winner.
     Near cell(int l, int p, int q) {
+        if (p == q) {
+            cost_[l] = sqdev(p1_, p2_, p, l) + prev_[p - 1];
+            first_[l] = static_cast<std::int16_t>(p);
+            ++tests_;
+            return {p, p};
+        }
         const double limit = quickcandidates(l, p, q) + spread_;
         int lo = p;
         while (!(quick_[lo] <= limit))
