@@ -30,11 +30,12 @@ MinVarCells setupcells(AppState& s) {
     const int k = s.nclasses;
     s.matrixcols = n + 1;
     const auto cells = static_cast<std::size_t>(k + 1) * static_cast<std::size_t>(n + 1);
-    s.bestcost.assign(cells, 0.0);
+    s.bestcost.assign(cells, std::numeric_limits<double>::infinity());
     s.firstindex.assign(cells, 0);
     const MinVarCells m{s.bestcost.data(), s.firstindex.data(), n, k};
+    std::fill(m.costrow(0), m.costrow(0) + n + 1, 0.0);
     for (int c = 1; c <= k; ++c) {
-        std::fill(m.costrow(c) + 1, m.costrow(c) + n + 1, std::numeric_limits<double>::infinity());
+        m.costrow(c)[0] = 0;
         m.firstrow(c)[1] = 1;
     }
     m.costrow(1)[1] = 0;

@@ -70,12 +70,14 @@ Pair load(const double* p) {
     return v;
 }
 
-// The exponent of the lowest set bit of a finite x other than 0.
+// The exponent of the lowest set bit of a finite x other than 0, from its
+// bits: the significand (with its hidden bit when normal) times 2^(e - 1075).
 int lowbit(double x) {
-    int e = 0;
-    const double f = std::frexp(std::fabs(x), &e); // |x| = f 2^e, 1/2 <= f < 1
-    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
-    return e - 53 + std::countr_zero(m);
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto e = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    return e == 0 ? std::countr_zero(m) - 1074
+                  : std::countr_zero(m | std::uint64_t{1} << 52) + e - 1075;
 }
 
 struct PrefixSums {
@@ -233,9 +235,10 @@ bool sumsareexact(std::span<const double> x) {
     // q^2 must be a multiple of the least subnormal, and (2^53 q)^2, above
     // the square of any sum, finite.
     if (e < -537 || e > 458) return false;
+    const double perq = std::ldexp(1.0, -e);
     double units = 0; // of q^2, exact while below 2^53
     for (std::size_t i = 1; i < x.size(); ++i) {
-        const double m = std::ldexp(x[i], -e);
+        const double m = x[i] * perq; // exact: a whole number, or too large
         units += m * m;
         if (!(units < 0x1p53)) return false;
     }
