@@ -227,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"squaresaddtoomuch", {67108863, 67108863, 67108863}, false},
         ExactCase{"subnormalsquares", {std::ldexp(3, -537), std::ldexp(1, -537)}, true},
         ExactCase{"squaresunderflow", {std::ldexp(3, -538)}, false},
+        ExactCase{"subnormalvalue", {std::ldexp(3, -1070), 1}, false},
         ExactCase{"squaresoverflow", {1e300}, false},
         ExactCase{"sumsquaredoverflows", {std::ldexp(1, 511), std::ldexp(1, 511)}, false}),
     CaseName{});
