@@ -125,12 +125,12 @@ const Invocation UNREADABLE[] = {
      EXIT_UNREADABLE,
      "",
      failure("stdin: Problem reading data: the file holds no records.  Please fix it.")},
-    {"stdin_of_1001_records",
+    {"stdin_of_32768_records",
      {"-"},
-     records(1001),
+     records(MAXOBS + 1),
      EXIT_UNREADABLE,
      "",
-     failure("stdin: Problem reading data at line 1001: the file holds more than 1000 records.  "
+     failure("stdin: Problem reading data at line 32768: the file holds more than 32,767 records.  "
              "Please fix it.")},
 };
 
