@@ -34,9 +34,14 @@ std::vector<PlotPoint> lineof(const Comparison& c, int column) {
 
 } // namespace
 
+std::string_view comparedname(int column) {
+    const int method = COMPAREDMETHODS[static_cast<std::size_t>(column)];
+    return METHODNAMES[static_cast<std::size_t>(method - 1)];
+}
+
 std::string marktext(const Comparison& c, double target) {
     if (c.rows < 1) return {};
-    const std::string method(METHODNAMES[static_cast<std::size_t>(MINVARCOLUMN)]);
+    const std::string method(comparedname(MINVARCOLUMN));
     const std::string level = fixedform(target, 2);
     if (const int k = fewestclasses(c, target); k > 0)
         return method + " reaches " + level + " with " + classes(k);

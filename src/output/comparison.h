@@ -8,9 +8,14 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvik {
+
+// The name of the method that column (0..COMPAREDCOLUMNS-1) compares, as the
+// classing window lists it: the column's heading and the results' caption.
+std::string_view comparedname(int column);
 
 // "Minimum Variance reaches 0.80 with 4 classes" (the row fewestclasses
 // marks), "Minimum Variance stays below 0.80 with up to 15 classes" (none

@@ -21,11 +21,6 @@ namespace morvik::ui {
 
 namespace {
 
-QString methodname(int column) {
-    const int method = COMPAREDMETHODS[static_cast<std::size_t>(column)];
-    return qtext(METHODNAMES[static_cast<std::size_t>(method - 1)]);
-}
-
 const ComparisonCell& cellof(const Comparison& c, int row, int column) {
     return c.cells[static_cast<std::size_t>(row + 1)][static_cast<std::size_t>(column)];
 }
@@ -74,7 +69,7 @@ void ComparisonWindow::buildtable() {
     table_ = named(new QTableWidget(0, COMPAREDCOLUMNS, this), TABLE);
     QStringList heads;
     for (int m = 0; m < COMPAREDCOLUMNS; ++m)
-        heads.append(methodname(m));
+        heads.append(qtext(comparedname(m)));
     table_->setHorizontalHeaderLabels(heads);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -180,7 +175,7 @@ void ComparisonWindow::classcell(int row, int column) {
         desktop_.msgbox(qtext(result.message), QStringLiteral("ERROR"), BOX_OK);
         return;
     }
-    emit classed(methodname(column));
+    emit classed(qtext(comparedname(column)));
 }
 
 // Enter on a cell does what a double-click does.

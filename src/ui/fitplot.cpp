@@ -1,6 +1,5 @@
 #include "ui/fitplot.h"
 
-#include "state/appstate.h"
 #include "ui/widgets.h"
 
 #include <QFontMetrics>
@@ -17,11 +16,6 @@ const QColor LINECOLOURS[COMPAREDCOLUMNS] = {QColor(0xE6, 0x9F, 0x00), QColor(0x
 const QColor TARGETCOLOUR(0xD5, 0x5E, 0x00);
 constexpr int TICK = 4;
 constexpr int GAP = 6;
-
-QString methodname(int column) {
-    const int method = COMPAREDMETHODS[static_cast<std::size_t>(column)];
-    return qtext(METHODNAMES[static_cast<std::size_t>(method - 1)]);
-}
 
 } // namespace
 
@@ -141,7 +135,7 @@ void FitPlot::drawlegend(QPainter& p) const {
     const QFontMetrics m(font());
     int widest = m.horizontalAdvance(QStringLiteral("Threshold"));
     for (int c = 0; c < COMPAREDCOLUMNS; ++c)
-        widest = std::max(widest, m.horizontalAdvance(methodname(c)));
+        widest = std::max(widest, m.horizontalAdvance(qtext(comparedname(c))));
     const double swatch = 2.0 * m.height();
     const double rows = COMPAREDCOLUMNS + 1;
     const QRectF box(a.right() - widest - swatch - 3 * GAP,
@@ -158,7 +152,7 @@ void FitPlot::drawlegend(QPainter& p) const {
         p.drawLine(QPointF(box.left() + GAP, y), QPointF(box.left() + GAP + swatch - GAP, y));
         p.setPen(palette().color(QPalette::Text));
         p.drawText(QPointF(box.left() + GAP + swatch, y + m.ascent() / 2.0 - 1),
-                   target ? QStringLiteral("Threshold") : methodname(r));
+                   target ? QStringLiteral("Threshold") : qtext(comparedname(r)));
     }
 }
 

@@ -32,11 +32,6 @@ const QString TOWNS = QStringLiteral("towns12.txt");
 const QString STATES3 = QStringLiteral("states3.txt");
 const QString TITLE = QStringLiteral("Compared");
 
-QString methodname(int column) {
-    const int method = COMPAREDMETHODS[static_cast<std::size_t>(column)];
-    return qtext(METHODNAMES[static_cast<std::size_t>(method - 1)]);
-}
-
 const ComparisonCell& cellof(const Comparison& c, int k, int column) {
     return c.cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];
 }
@@ -258,7 +253,7 @@ class comparisontest : public QObject {
         QVERIFY(!shown<ClassingWindow>(sh));
         QVERIFY(w.isVisible());
         ResultsWindow& results = opened<ResultsWindow>(sh);
-        QCOMPARE(labeltext(results, ResultsWindow::METHOD), methodname(column));
+        QCOMPARE(labeltext(results, ResultsWindow::METHOD), qtext(want->methodname));
         QCOMPARE(listitems(*child<QListWidget>(results, ResultsWindow::COUNTS)),
                  qtexts(resultslists(*want).counts));
         QCOMPARE(labeltext(results, ResultsWindow::FIT[0]), qtext(fitlines(*want)[0]));
