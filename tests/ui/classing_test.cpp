@@ -185,7 +185,7 @@ class classingtest : public QObject {
         QCOMPARE(labeltext(results, ResultsWindow::METHOD), name);
         const ResultsLists lines = resultslists(want);
         QCOMPARE(listitems(resultslist(results, ResultsWindow::OBSERVATIONS)),
-                 qtexts(lines.observations));
+                 shownrows(lines.observations));
         QCOMPARE(listitems(resultslist(results, ResultsWindow::CLASSES)), qtexts(lines.classes));
         QCOMPARE(listitems(resultslist(results, ResultsWindow::LOWS)), qtexts(lines.lows));
         QCOMPARE(listitems(resultslist(results, ResultsWindow::HIGHS)), qtexts(lines.highs));
