@@ -44,6 +44,7 @@ Reply Desktop::msgbox(const QString& text, const QString& title, int style) {
     box.setWindowTitle(title);
     switch (style) {
     case BOX_YESNO:
+        box.setIcon(QMessageBox::Question);
         // Enter answers No, the answer that changes nothing.
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
