@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     Navigator nav(*state, programdatafolder());
     // The boxes along the road ("Data successfully imported." and the
     // format warning) would cover the windows; they are answered unseen.
-    nav.desktop().setanswerer([](const ShownBox&) {});
+    nav.desktop().setanswerer([](const ShownBox&) { return Reply::Ok; });
     nav.showmain();
     shoot(out + QStringLiteral("/main.png"));
 

@@ -19,16 +19,36 @@ namespace morvik::ui {
 
 Desktop::Desktop(QString folder) : folder_(std::move(folder)) {}
 
-void Desktop::msgbox(const QString& text, const QString& title, int style) {
-    if (answer_) {
-        answer_({text, title, style});
-        return;
+namespace {
+Reply replyof(int button) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return Reply::Yes;
+    case QMessageBox::No:
+        return Reply::No;
+    case QMessageBox::Retry:
+        return Reply::Retry;
+    case QMessageBox::Cancel:
+        return Reply::Cancel;
+    default:
+        return Reply::Ok;
     }
+}
+} // namespace
+
+Reply Desktop::msgbox(const QString& text, const QString& title, int style) {
+    if (answer_) return answer_({text, title, style});
     QMessageBox box(QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setText(withbreaks(text));
     box.setWindowTitle(title);
     switch (style) {
+    case BOX_YESNO:
+        box.setIcon(QMessageBox::Question);
+        // Enter answers No, the answer that changes nothing.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     case BOX_RETRYCANCEL:
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         break;
@@ -43,8 +63,9 @@ void Desktop::msgbox(const QString& text, const QString& title, int style) {
     // An hourglass over all windows must not hide the box's buttons.
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
-    box.exec();
+    const int button = box.exec();
     if (busy) QApplication::restoreOverrideCursor();
+    return replyof(button);
 }
 
 namespace {

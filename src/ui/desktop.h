@@ -12,8 +12,10 @@ class QWidget;
 
 namespace morvik::ui {
 
-// Message box styles: OK; Retry and Cancel; OK with an exclamation icon.
+// Message box styles: OK; Yes and No; Retry and Cancel; OK with an
+// exclamation icon.
 inline constexpr int BOX_OK = 0;
+inline constexpr int BOX_YESNO = 4;
 inline constexpr int BOX_RETRYCANCEL = 5;
 inline constexpr int BOX_EXCLAMATION = 48;
 
@@ -23,6 +25,9 @@ struct ShownBox {
     int style = BOX_OK;
 };
 
+// The button that closed a box.
+enum class Reply { Ok, Yes, No, Retry, Cancel };
+
 enum class Pointer { Normal, IBeam, Hourglass };
 
 class Desktop {
@@ -30,10 +35,11 @@ class Desktop {
     // folder holds cap1.txt, cap2.txt, cap3.txt and intro.bmp.
     explicit Desktop(QString folder);
 
-    // A modal box; the answer is never used. With an answerer installed the
-    // box goes to it instead, so that nothing waits on a modal box.
-    void msgbox(const QString& text, const QString& title, int style);
-    using Answerer = std::function<void(const ShownBox&)>;
+    // A modal box and the button the user pressed; closing a Yes/No box
+    // answers No. With an answerer installed the box goes to it instead, and
+    // its reply stands for the user's, so that nothing waits on a modal box.
+    Reply msgbox(const QString& text, const QString& title, int style);
+    using Answerer = std::function<Reply(const ShownBox&)>;
     void setanswerer(Answerer a) { answer_ = std::move(a); }
 
     // The pointer over one window, and over all windows.

@@ -85,7 +85,7 @@ void ListingWindow::wire() {
 void ListingWindow::open() {
     present(*this);
     list_->clear();
-    list_->addItems(qtexts(listinglines(state_)));
+    list_->addItems(shownrows(listinglines(state_)));
     title_->setText(qtext(state_.title));
     const StatCaptions stats = statcaptions(state_);
     const std::string* captions[] = {&stats.minimum, &stats.maximum, &stats.mean, &stats.stdev};

@@ -4,31 +4,33 @@
 #include "ui/widgets.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetricsF>
-#include <QMessageBox>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 namespace morvik::ui {
 
-bool printreport(const QStringList& lines, QPrinter& printer) {
+bool printreport(const QStringList& lines, QPagedPaintDevice& device) {
     // Room around the text, as a typed page has.
-    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    device.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    // The font's metrics must be those of the printer's resolution.
-    const QFont font(fixedpitch(10, false), &printer);
+    if (!painter.begin(&device)) return false;
+    // The font's metrics must be those of the device's resolution.
+    const QFont font(fixedpitch(10, false), &device);
     painter.setFont(font);
-    const QFontMetricsF metrics(font, &printer);
+    const QFontMetricsF metrics(font, &device);
     const double step = metrics.lineSpacing();
-    const double bottom = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    const double bottom = device.pageLayout().paintRectPixels(device.logicalDpiY()).height();
     double y = 0;
     for (const QString& line : lines) {
         if (y > 0 && y + step > bottom) {
-            if (!printer.newPage()) return false;
+            if (!device.newPage()) return false;
             y = 0;
         }
         painter.drawText(QPointF(0, y + metrics.ascent()), line);
@@ -37,14 +39,72 @@ bool printreport(const QStringList& lines, QPrinter& printer) {
     return painter.end();
 }
 
+namespace {
+
+bool ready(const std::future<PrinterFound>& pending) {
+    return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Waits for the look-up with the busy pointer up while the windows go on
+// answering. Given up after limit, and when the program ends meanwhile.
+PrinterFound awaitprinter(std::future<PrinterFound> pending, std::chrono::milliseconds limit) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (ready(pending) || clock.hasExpired(limit.count())) loop.quit();
+    });
+    poll.start(20);
+    Desktop::setallpointers(Pointer::Hourglass);
+    loop.exec();
+    Desktop::setallpointers(Pointer::Normal);
+    if (ready(pending)) return pending.get();
+    return {clock.hasExpired(limit.count()) ? PrintService::NoAnswer : PrintService::Abandoned, {}};
+}
+
+const char* whynoprinter(PrintService service) {
+    switch (service) {
+    case PrintService::NotRunning:
+        return SERVICE_DOWN;
+    case PrintService::NoAnswer:
+        return SERVICE_SILENT;
+    default:
+        return NO_PRINTER;
+    }
+}
+
+// The PDF file is written without the toolkit's printer, which would ask
+// the printing service for its default printer first.
+bool printtopdf(const QStringList& lines, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setTitle(QStringLiteral("MORVIK Results"));
+    return printreport(lines, writer);
+}
+
+bool printon(const QStringList& lines, const std::string& name) {
+    QPrinter printer(QPrinterInfo::printerInfo(qtext(name)), QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("MORVIK Results"));
+    return printreport(lines, printer);
+}
+
+// With no printer to use: says why and offers a PDF file instead. False
+// only when the chosen file could not be written.
+bool offerpdf(const QStringList& lines, const QString& proposed, PrintService why,
+              const PrintDesk& desk, Desktop& desktop) {
+    const QString offer = QString::fromLatin1(whynoprinter(why)) + QStringLiteral("  ") +
+                          QString::fromLatin1(PDF_OFFER);
+    if (desktop.msgbox(offer, QStringLiteral("Print"), BOX_YESNO) != Reply::Yes) return true;
+    const QString path = desk.pdfpath(proposed);
+    return path.isEmpty() || printtopdf(lines, path);
+}
+
+} // namespace
+
 PrintDesk systemdesk() {
     PrintDesk desk;
-    desk.defaultprinter = [] { return QPrinterInfo::defaultPrinter().printerName(); };
+    desk.findprinter = [] { return awaitprinter(lookupprinter(PRINTER_WAIT), PRINTER_WAIT); };
     desk.pdfpath = [](const QString& proposed) {
-        const auto answer = QMessageBox::question(
-            QApplication::activeWindow(), QStringLiteral("Print"),
-            QStringLiteral("No printer is installed.  Save the report as a PDF file instead?"));
-        if (answer != QMessageBox::Yes) return QString();
         return QFileDialog::getSaveFileName(QApplication::activeWindow(),
                                             QStringLiteral("Save Report"), proposed,
                                             QStringLiteral("PDF files (*.pdf)"));
@@ -54,19 +114,17 @@ PrintDesk systemdesk() {
 
 void printorsave(const QStringList& lines, const QString& proposedpdf, const PrintDesk& desk,
                  Desktop& desktop) {
-    const QString name = desk.defaultprinter();
-    QPrinter printer(QPrinter::HighResolution);
-    if (!name.isEmpty()) {
-        printer.setPrinterName(name);
-    } else {
-        const QString path = desk.pdfpath(proposedpdf);
-        if (path.isEmpty()) return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-    }
-    printer.setDocName(QStringLiteral("MORVIK Results"));
-    if (!printreport(lines, printer))
-        desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
+    // A second Print while the first waits for the service is not taken.
+    static bool waiting = false;
+    if (waiting) return;
+    waiting = true;
+    const PrinterFound found = desk.findprinter();
+    waiting = false;
+    if (found.service == PrintService::Abandoned) return;
+    const bool printed = found.service == PrintService::Found
+                             ? printon(lines, found.name)
+                             : offerpdf(lines, proposedpdf, found.service, desk, desktop);
+    if (!printed) desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
 }
 
 } // namespace morvik::ui

@@ -1,38 +1,52 @@
 #pragma once
 // The printed report: its lines go to the default printer, or, with no
-// printer installed, to a PDF file the user names.
+// printer to use, to a PDF file the user names.
+
+#include "ui/printerlookup.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace morvik::ui {
 
 class Desktop;
 
 // Prints the lines one under another in a fixed-pitch font, as one document,
-// starting a new page when one is full. False when the printer could not be
-// opened.
-bool printreport(const QStringList& lines, QPrinter& printer);
+// starting a new page when one is full. False when the printer or the file
+// could not be opened.
+bool printreport(const QStringList& lines, QPagedPaintDevice& device);
+
+// How long Print waits for the printing service before it offers a PDF file.
+inline constexpr std::chrono::seconds PRINTER_WAIT{4};
 
 // What Print asks of the desktop; tests put stand-ins in its place.
 struct PrintDesk {
-    // The default printer's name; empty when none is installed.
-    std::function<QString()> defaultprinter;
-    // With no printer: says so and asks whether, and where, to save the
-    // report as a PDF file instead. Empty when the user declines.
+    // The default printer, or why there is none.
+    std::function<PrinterFound()> findprinter;
+    // Where to save the report as a PDF file, proposed first; empty when the
+    // user cancels.
     std::function<QString(const QString& proposed)> pdfpath;
 };
+// The printing service, looked up for at most PRINTER_WAIT with the windows
+// answering meanwhile, and the file dialog.
 PrintDesk systemdesk();
 
-// The whole Print action: the default printer, else the offered PDF file. A
-// failure is reported in a box; nothing else changes.
+// The whole Print action: the default printer, else, when the user accepts
+// the offer, a PDF file. A failure is reported in a box; nothing else
+// changes.
 void printorsave(const QStringList& lines, const QString& proposedpdf, const PrintDesk& desk,
                  Desktop& desktop);
 
 inline constexpr const char* PRINT_FAILED = "The report could not be printed.";
+// Why there is no printer to use, each followed by PDF_OFFER.
+inline constexpr const char* NO_PRINTER = "No printer is installed.";
+inline constexpr const char* SERVICE_DOWN = "The printing service is not running.";
+inline constexpr const char* SERVICE_SILENT = "The printing service does not answer.";
+inline constexpr const char* PDF_OFFER = "Save the report as a PDF file instead?";
 
 } // namespace morvik::ui

@@ -91,7 +91,7 @@ void ResultsWindow::showresults(const QString& methodcaption) {
     title_->setText(qtext(state_.title));
     method_->setText(methodcaption);
     const ResultsLists lines = resultslists(state_);
-    lists_[0]->addItems(qtexts(lines.observations));
+    lists_[0]->addItems(shownrows(lines.observations));
     lists_[1]->addItems(qtexts(lines.classes));
     lists_[2]->addItems(qtexts(lines.lows));
     lists_[3]->addItems(qtexts(lines.highs));

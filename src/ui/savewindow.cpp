@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 namespace morvik::ui {
 
 SaveWindow::SaveWindow(AppState& s, Desktop& desktop) : state_(s), desktop_(desktop) {
@@ -82,8 +86,19 @@ void SaveWindow::fileclick(const QString& name) {
     path_->setText(qtext(state_.savefolder) + name);
 }
 
+// A file of that path is only replaced when the user says so; anything
+// else that stands there is left to the save, which refuses it.
+bool SaveWindow::mayreplace(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return true;
+    const QString question = path_->text() + QStringLiteral(" already exists.  Replace it?");
+    return desktop_.msgbox(question, windowTitle(), BOX_YESNO) == Reply::Yes;
+}
+
 void SaveWindow::save() {
-    const SaveOutcome outcome = saveresults(state_, QFile::encodeName(path_->text()).toStdString());
+    const std::string path = QFile::encodeName(path_->text()).toStdString();
+    if (!mayreplace(path)) return;
+    const SaveOutcome outcome = saveresults(state_, path);
     if (outcome.status != SaveStatus::Saved) {
         desktop_.msgbox(qtext(outcome.message), QStringLiteral("ERROR"), BOX_RETRYCANCEL);
         return;

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +35,7 @@ class SaveWindow : public QWidget {
     void drivechange(const Volume& v);
     void folderchange(const QString& folder);
     void fileclick(const QString& name);
+    bool mayreplace(const std::string& path);
     void save();
 
     AppState& state_;

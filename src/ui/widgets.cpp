@@ -1,5 +1,8 @@
 #include "ui/widgets.h"
 
+#include "state/appstate.h"
+#include "state/utf8.h"
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -42,6 +45,19 @@ QStringList qtexts(const std::vector<std::string>& lines) {
     shown.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines)
         shown.append(qtext(line));
+    return shown;
+}
+
+QString shownrow(std::string_view row) {
+    const std::string_view name = utf8prefix(row, NAMELEN);
+    return qtext(isolatedname(name).append(row.substr(name.size())));
+}
+
+QStringList shownrows(const std::vector<std::string>& rows) {
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(rows.size()));
+    for (const std::string& row : rows)
+        shown.append(shownrow(row));
     return shown;
 }
 

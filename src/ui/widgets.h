@@ -35,4 +35,10 @@ void onpick(QListWidget& list, std::function<void(int)> pick);
 QString qtext(std::string_view text);
 QStringList qtexts(const std::vector<std::string>& lines);
 
+// A list row that starts with an observation's name, all NAMELEN characters
+// of it, as a list shows it: the name an isolated run, so that its own text
+// direction cannot reorder the rest of the row.
+QString shownrow(std::string_view row);
+QStringList shownrows(const std::vector<std::string>& rows);
+
 } // namespace morvik::ui

@@ -185,7 +185,7 @@ class classingtest : public QObject {
         QCOMPARE(labeltext(results, ResultsWindow::METHOD), name);
         const ResultsLists lines = resultslists(want);
         QCOMPARE(listitems(resultslist(results, ResultsWindow::OBSERVATIONS)),
-                 qtexts(lines.observations));
+                 shownrows(lines.observations));
         QCOMPARE(listitems(resultslist(results, ResultsWindow::CLASSES)), qtexts(lines.classes));
         QCOMPARE(listitems(resultslist(results, ResultsWindow::LOWS)), qtexts(lines.lows));
         QCOMPARE(listitems(resultslist(results, ResultsWindow::HIGHS)), qtexts(lines.highs));
@@ -496,7 +496,9 @@ class classingtest : public QObject {
         checkpdf(pdf, lines);
     }
 
-    // Print in the results window with no printer installed.
+    // Print in the results window with no printer installed: the offer of a
+    // PDF file, declined, then a file not chosen, then a file, then one that
+    // cannot be written.
     void printwithoutprinter() {
         Shell sh;
         startwith(sh, TOWNS);
@@ -506,28 +508,45 @@ class classingtest : public QObject {
 
         QTemporaryDir dir;
         QString answer;
-        int asked = 0;
-        results.setprintdesk({[] { return QString(); },
+        int chosen = 0;
+        results.setprintdesk({[] {
+                                  return PrinterFound{PrintService::NoPrinter, {}};
+                              },
                               [&](const QString&) {
-                                  ++asked;
+                                  ++chosen;
                                   return answer;
                               }});
-        // Declined: nothing written, nothing said.
+        const ShownBox offer{QStringLiteral("No printer is installed.  Save the report as a PDF "
+                                            "file instead?"),
+                             QStringLiteral("Print"), BOX_YESNO};
+        const auto offered = [&] {
+            return sh.boxes.size() == 1 && sh.boxes[0].text == offer.text &&
+                   sh.boxes[0].title == offer.title && sh.boxes[0].style == offer.style;
+        };
+        // Declined: no file asked for, nothing written.
         QVERIFY(click(results, ResultsWindow::PRINT));
-        QCOMPARE(asked, 1);
+        QVERIFY(offered());
+        QCOMPARE(chosen, 0);
+
+        sh.yesno = Reply::Yes;
+        sh.boxes.clear();
+        QVERIFY(click(results, ResultsWindow::PRINT));
+        QVERIFY(offered());
+        QCOMPARE(chosen, 1);
         QVERIFY(QDir(dir.path()).isEmpty());
-        QVERIFY(sh.boxes.empty());
 
         answer = dir.filePath(QStringLiteral("towns.pdf"));
+        sh.boxes.clear();
         QVERIFY(click(results, ResultsWindow::PRINT));
-        QVERIFY(sh.boxes.empty());
+        QVERIFY(offered());
         checkpdf(answer, qtexts(reportlines(*sh.state)));
 
         answer = dir.filePath(QStringLiteral("no-such-folder/towns.pdf"));
+        sh.boxes.clear();
         QVERIFY(click(results, ResultsWindow::PRINT));
-        QCOMPARE(sh.boxes.size(), std::size_t{1});
-        QCOMPARE(sh.boxes[0].text, qtext(PRINT_FAILED));
-        QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
+        QCOMPARE(sh.boxes.size(), std::size_t{2});
+        QCOMPARE(sh.boxes[1].text, qtext(PRINT_FAILED));
+        QCOMPARE(sh.boxes[1].title, QStringLiteral("ERROR"));
     }
 };
 

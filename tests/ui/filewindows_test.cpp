@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace morvik;
 using namespace morvik::ui;
 
@@ -37,6 +39,40 @@ ImportWindow& openimport(Shell& sh) {
 SaveWindow& opensave(Shell& sh) {
     sh.nav.opensave();
     return opened<SaveWindow>(sh);
+}
+
+QByteArray contentof(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What stands at name in folder before a save: a file, a link to a file
+// beside it, a FIFO or a folder. Returns the path whose content a save
+// would replace; empty when it could not be made.
+QString placetarget(const QString& folder, const QString& kind, const QString& name) {
+    const QDir dir(folder);
+    const QString path = dir.filePath(name);
+    QString file = path;
+    if (kind == QLatin1String("link")) file = dir.filePath(QStringLiteral("linked.csv"));
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+    if (kind == QLatin1String("folder")) return dir.mkdir(name) ? path : QString();
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write("old content\r\n") < 0) return {};
+    out.close();
+    if (kind == QLatin1String("link") && !QFile::link(QStringLiteral("linked.csv"), path))
+        return {};
+    return file;
+}
+
+// Whether what placetarget made at path is still of its kind.
+bool stillakind(const QString& path, const QString& kind) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    if (kind == QLatin1String("link")) return S_ISLNK(st.st_mode);
+    if (kind == QLatin1String("fifo")) return S_ISFIFO(st.st_mode);
+    if (kind == QLatin1String("folder")) return S_ISDIR(st.st_mode);
+    return S_ISREG(st.st_mode);
 }
 } // namespace
 
@@ -180,6 +216,63 @@ class filewindowstest : public QObject {
             QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
             QCOMPARE(sh.boxes[0].style, BOX_RETRYCANCEL);
         }
+    }
+
+    // Save over what stands at the path: a file, or a link to one, is
+    // replaced only when the user answers Yes to the question; anything else
+    // goes to the save, which refuses it and leaves it as it was.
+    void replace_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("file, No") << "file" << false << true;
+        QTest::newRow("file, Yes") << "file" << true << true;
+        QTest::newRow("link to a file, No") << "link" << false << true;
+        QTest::newRow("link to a file, Yes") << "link" << true << true;
+        QTest::newRow("FIFO") << "fifo" << true << false;
+        QTest::newRow("folder") << "folder" << true << false;
+    }
+    void replace() {
+        QFETCH(QString, kind);
+        QFETCH(bool, yes);
+        QFETCH(bool, asked);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString name = QStringLiteral("target.csv");
+        const QString replaced = placetarget(dir.path(), kind, name);
+        QVERIFY(!replaced.isEmpty());
+        Shell sh;
+        sh.yesno = yes ? Reply::Yes : Reply::No;
+        loadrecords(*sh.state, {{"Maine", 6732}, {"Wisconsin", 23}}, "Two states");
+        newclasstable(*sh.state, 1);
+        SaveWindow& win = opensave(sh);
+        QVERIFY(child<FolderList>(win, FileChooser::FOLDERS)->setpath(dir.path()));
+        auto* path = child<QLineEdit>(win, SaveWindow::PATH);
+        // Picked from the file list as the user would; a folder is not in it.
+        if (kind == QLatin1String("folder"))
+            path->setText(dir.filePath(name));
+        else
+            QVERIFY(clickitem(*child<QListWidget>(win, FileChooser::FILES), name));
+        const QString typed = path->text();
+        // A FIFO is never opened: reading it would wait for a writer.
+        const QByteArray before = asked ? contentof(replaced) : QByteArray();
+
+        QVERIFY(click(win, SaveWindow::OK));
+        const bool saved = asked && yes;
+        QCOMPARE(sh.boxes.size(), std::size_t(1));
+        if (asked) {
+            QCOMPARE(sh.boxes[0].text, typed + QStringLiteral(" already exists.  Replace it?"));
+            QCOMPARE(sh.boxes[0].title, QStringLiteral("Save Results"));
+            QCOMPARE(sh.boxes[0].style, BOX_YESNO);
+        } else {
+            QCOMPARE(sh.boxes[0].text, qtext(SAVE_FAILED));
+        }
+        if (asked)
+            QCOMPARE(contentof(replaced),
+                     saved ? QByteArray::fromStdString(resultsfile(*sh.state)) : before);
+        QVERIFY(stillakind(dir.filePath(name), kind));
+        QCOMPARE(win.isVisible(), !saved);
+        QCOMPARE(path->text(), typed);
     }
 };
 

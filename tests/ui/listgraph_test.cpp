@@ -2,6 +2,7 @@
 
 #include "uitest.h"
 
+#include "classing/classing.h"
 #include "import/importer.h"
 #include "output/graph.h"
 #include "output/listing.h"
@@ -10,6 +11,7 @@
 #include "ui/graphwindow.h"
 #include "ui/listingwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/resultswindow.h"
 #include "ui/widgets.h"
 
 #include <QFontInfo>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextLayout>
 
 using namespace morvik;
 using namespace morvik::ui;
@@ -53,7 +56,7 @@ struct Loaded : Shell {
 };
 
 QStringList expectedlisting(const AppState& s) {
-    return qtexts(listinglines(s));
+    return shownrows(listinglines(s));
 }
 
 void checklisting(ListingWindow& win, const AppState& s) {
@@ -94,6 +97,39 @@ void classintwo(AppState& s) {
     s.classhigh = {0, 3377.5, 6732};
 }
 
+// Whether the positions of a row's text stand left to right, each before
+// the next, as a list draws the row.
+bool inorder(const QString& row, const QFont& font, const QList<qsizetype>& positions) {
+    QTextLayout layout(row, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    for (qsizetype i = 1; i < positions.size(); ++i) {
+        if (line.cursorToX(static_cast<int>(positions[i - 1])) >=
+            line.cursorToX(static_cast<int>(positions[i])))
+            return false;
+    }
+    return true;
+}
+
+// The observation list of the listing or, classed in two, of the results.
+QListWidget& observationlist(Loaded& sh, bool results) {
+    if (!results) {
+        if (!sh.menu(MainWindow::LISTER)) qFatal("List Data is off");
+        return *child<QListWidget>(opened<ListingWindow>(sh), ListingWindow::LIST);
+    }
+    AppState& s = *sh.state;
+    newclasstable(s, 2);
+    s.method = static_cast<std::int16_t>(Method::Quantiles);
+    if (!computelimits(s).done) qFatal("no limits");
+    assignclasses(s);
+    sh.nav.showresults();
+    return *child<QListWidget>(opened<ResultsWindow>(sh), ResultsWindow::OBSERVATIONS);
+}
+
 } // namespace
 
 class listgraphtest : public QObject {
@@ -123,7 +159,8 @@ class listgraphtest : public QObject {
         checklisting(win, *sh.state);
     }
 
-    // The names line up only in a fixed-pitch font that shows every character.
+    // The names line up only in a fixed-pitch font that shows every character;
+    // the marks that isolate a name take no room.
     void listingfont() {
         Loaded sh(MIXED);
         QVERIFY(sh.menu(MainWindow::LISTER));
@@ -133,12 +170,40 @@ class listgraphtest : public QObject {
         QCOMPARE(font.pointSizeF(), 9.75);
         const QFontMetrics metrics(font);
         const QStringList lines = listitems(*list);
+        const qsizetype namewidth = NAMELEN + 2;
         for (const QString& line : lines) {
-            QCOMPARE(metrics.horizontalAdvance(line.left(NAMELEN)),
-                     metrics.horizontalAdvance(lines.front().left(NAMELEN)));
+            QCOMPARE(metrics.horizontalAdvance(line.left(namewidth)),
+                     metrics.horizontalAdvance(lines.front().left(namewidth)));
             for (const QChar c : line)
-                QVERIFY2(metrics.inFont(c), qPrintable(line));
+                QVERIFY2(metrics.inFont(c) || c.category() == QChar::Other_Format,
+                         qPrintable(line));
         }
+    }
+
+    // A name's own direction stays within its run: a name that turns the
+    // text right to left cannot carry the rest of its row with it.
+    void namesisolated_data() {
+        QTest::addColumn<bool>("results");
+        QTest::newRow("List Data") << false;
+        QTest::newRow("results window") << true;
+    }
+    void namesisolated() {
+        QFETCH(bool, results);
+        const QString name = QStringLiteral(u"\u202EReversed");
+        Loaded sh({{"Maine", 23}, {name.toStdString(), 1234}});
+        QListWidget& list = observationlist(sh, results);
+        const AppState& s = *sh.state;
+        const int n = qtext(readname(s, 1)).startsWith(name) ? 1 : 2;
+        const QString tail = qtext(results ? strform(s.obsclass[n]) : strform(s.obsvalue[n]));
+
+        const QString row = list.item(n - 1)->text();
+        QCOMPARE(row, QChar(0x2068) + name + QChar(0x2069) +
+                          QString(NAMELEN - name.size(), QLatin1Char(' ')) + tail);
+        // The name's first letter, then every character of the value.
+        QList<qsizetype> positions{2};
+        for (qsizetype at = row.size() - tail.size(); at < row.size(); ++at)
+            positions.append(at);
+        QVERIFY(inorder(row, list.font(), positions));
     }
 
     // What the listing shows is taken at each opening, also while it is open.

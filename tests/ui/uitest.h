@@ -33,11 +33,17 @@ struct WindowProbe {
 struct Shell {
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     std::vector<ShownBox> boxes;
+    // What the user answers to a Yes/No box; the other boxes' replies are
+    // never read.
+    Reply yesno = Reply::No;
     Navigator nav;
 
     explicit Shell(const QString& datafolder = QStringLiteral(MORVIK_UITESTDATA "/velder"))
         : nav(*state, datafolder) {
-        nav.desktop().setanswerer([this](const ShownBox& b) { boxes.push_back(b); });
+        nav.desktop().setanswerer([this](const ShownBox& b) {
+            boxes.push_back(b);
+            return b.style == BOX_YESNO ? yesno : Reply::Ok;
+        });
     }
 };
 

@@ -1,0 +1,213 @@
+// Print when the printing service cannot be used: no socket, a socket that
+// refuses the connection, and one that takes it and never answers. The
+// service's client is pointed at a socket of the test's own through
+// CUPS_SERVER.
+
+#include "pdfcheck.h"
+#include "uitest.h"
+
+#include "classing/classing.h"
+#include "import/importer.h"
+#include "output/results.h"
+#include "ui/printing.h"
+#include "ui/resultswindow.h"
+#include "ui/widgets.h"
+
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace morvik;
+using namespace morvik::ui;
+
+namespace {
+
+enum class Service { Missing, Refusing, Silent };
+
+// What stands at the service's socket path: nothing, a socket nobody
+// listens on, or one whose every connection is taken and left unanswered.
+class FakeService {
+  public:
+    FakeService(const QString& path, Service kind) {
+        if (kind == Service::Missing) return;
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        if (fd_ < 0 || static_cast<std::size_t>(native.size()) >= sizeof address.sun_path) return;
+        std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
+        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return;
+        if (kind == Service::Refusing) {
+            ::close(fd_); // the socket file stays; connecting to it is refused
+            fd_ = -1;
+            made_ = true;
+            return;
+        }
+        if (::listen(fd_, 8) != 0) return;
+        taker_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(taker_.get(), &QSocketNotifier::activated, [this] {
+            const int taken = ::accept(fd_, nullptr, nullptr);
+            if (taken >= 0) taken_.push_back(taken);
+        });
+        made_ = true;
+    }
+    ~FakeService() {
+        taker_.reset();
+        for (const int fd : taken_)
+            ::close(fd);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FakeService(const FakeService&) = delete;
+    FakeService& operator=(const FakeService&) = delete;
+
+    bool made(Service kind) const { return made_ || kind == Service::Missing; }
+    std::size_t connections() const { return taken_.size(); }
+
+  private:
+    int fd_ = -1;
+    bool made_ = false;
+    std::vector<int> taken_;
+    std::unique_ptr<QSocketNotifier> taker_;
+};
+
+// Points the printing service's client at path while it lives.
+class ServicePath {
+  public:
+    explicit ServicePath(const QString& path)
+        : had_(qEnvironmentVariableIsSet(NAME)), old_(qgetenv(NAME)) {
+        qputenv(NAME, QFile::encodeName(path));
+    }
+    ~ServicePath() {
+        if (had_)
+            qputenv(NAME, old_);
+        else
+            qunsetenv(NAME);
+    }
+    ServicePath(const ServicePath&) = delete;
+    ServicePath& operator=(const ServicePath&) = delete;
+
+  private:
+    static constexpr const char* NAME = "CUPS_SERVER";
+    bool had_;
+    QByteArray old_;
+};
+
+// The results of four states in two classes, shown.
+ResultsWindow& showresults(Shell& sh) {
+    AppState& s = *sh.state;
+    loadrecords(s, {{"Wisconsin", 23}, {"Arkansas", 458}, {"Maine", 6732}, {"Ohio", -12.5}},
+                "Not printed");
+    newclasstable(s, 2);
+    s.method = static_cast<std::int16_t>(Method::Quantiles);
+    if (!computelimits(s).done) qFatal("no limits");
+    assignclasses(s);
+    sh.nav.showresults();
+    return opened<ResultsWindow>(sh);
+}
+
+// The printing service as the program asks it, with the PDF file chosen.
+PrintDesk deskwithpdf(const QString& pdf) {
+    PrintDesk desk = systemdesk();
+    desk.pdfpath = [pdf](const QString&) { return pdf; };
+    return desk;
+}
+
+} // namespace
+
+class printservicetest : public QObject {
+    Q_OBJECT
+  private slots:
+    // Print says why there is no printer to use and offers the PDF file;
+    // it is back within a few seconds, the windows answering meanwhile
+    // under the busy pointer.
+    void offerspdf_data() {
+        QTest::addColumn<Service>("service");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no socket") << Service::Missing << QString::fromLatin1(SERVICE_DOWN);
+        QTest::newRow("connection refused")
+            << Service::Refusing << QString::fromLatin1(SERVICE_DOWN);
+        QTest::newRow("never answers") << Service::Silent << QString::fromLatin1(SERVICE_SILENT);
+    }
+    void offerspdf() {
+        QFETCH(Service, service);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString socket = dir.filePath(QStringLiteral("cups.sock"));
+        const FakeService fake(socket, service);
+        QVERIFY(fake.made(service));
+        const ServicePath pointed(socket);
+
+        Shell sh;
+        sh.yesno = Reply::Yes;
+        ResultsWindow& results = showresults(sh);
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        results.setprintdesk(deskwithpdf(pdf));
+
+        // Events that come while Print waits are served at once.
+        bool served = false;
+        Qt::CursorShape pointer = Qt::ArrowCursor;
+        QTimer::singleShot(std::chrono::milliseconds(PRINTER_WAIT) / 4, [&] {
+            served = true;
+            if (const QCursor* c = QApplication::overrideCursor()) pointer = c->shape();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(click(results, ResultsWindow::PRINT));
+        QVERIFY(clock.elapsed() < std::chrono::milliseconds(PRINTER_WAIT).count() + 5000);
+        if (service == Service::Silent) {
+            QVERIFY(fake.connections() > 0);
+            QVERIFY(served);
+            QCOMPARE(pointer, Qt::WaitCursor);
+        }
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        QCOMPARE(sh.boxes.size(), std::size_t{1});
+        QCOMPARE(sh.boxes[0].text, why + QStringLiteral("  ") + QString::fromLatin1(PDF_OFFER));
+        QCOMPARE(sh.boxes[0].title, QStringLiteral("Print"));
+        QCOMPARE(sh.boxes[0].style, BOX_YESNO);
+        checkpdf(pdf, qtexts(reportlines(*sh.state)));
+    }
+
+    // Quit while Print waits for a silent service ends the program's loop
+    // at once, with nothing printed and no box.
+    void quitwhilewaiting() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString socket = dir.filePath(QStringLiteral("cups.sock"));
+        const FakeService fake(socket, Service::Silent);
+        QVERIFY(fake.made(Service::Silent));
+        const ServicePath pointed(socket);
+
+        Shell sh;
+        sh.yesno = Reply::Yes;
+        ResultsWindow& results = showresults(sh);
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        results.setprintdesk(deskwithpdf(pdf));
+
+        bool printed = false;
+        QTimer::singleShot(0, [&] { printed = click(results, ResultsWindow::PRINT); });
+        QTimer::singleShot(std::chrono::milliseconds(PRINTER_WAIT) / 8, [&] {
+            if (!click(results, ResultsWindow::QUIT)) QApplication::exit(1);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(clock.elapsed() < std::chrono::milliseconds(PRINTER_WAIT).count());
+        QVERIFY(printed);
+        QVERIFY(sh.boxes.empty());
+        QVERIFY(!QFileInfo::exists(pdf));
+    }
+};
+
+MORVIK_UI_TEST_MAIN(printservicetest)
+#include "printservice_test.moc"
