@@ -2,6 +2,7 @@
 
 #include "import/importer.h"
 #include "ui/desktop.h"
+#include "ui/keyboard.h"
 #include "ui/paths.h"
 #include "ui/widgets.h"
 
@@ -72,6 +73,7 @@ void ImportWindow::wire() {
     connect(lists_.files, &FileList::fileclicked, this, &ImportWindow::fileclick);
     connect(start_, &QPushButton::clicked, this, &ImportWindow::start);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::hide);
+    answerkeys(*this, start_, cancel_, lists_.drives);
 }
 
 void ImportWindow::drivechange(const Volume& v) {
