@@ -127,9 +127,25 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
 }
 
 void FileList::setfolder(const QString& folder) {
+    folder_ = folder;
     clear();
     addItems(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System,
                                     QDir::Name | QDir::IgnoreCase));
+}
+
+void FileList::reread() {
+    const auto chosen = selectedItems();
+    const QString name = chosen.isEmpty() ? QString() : chosen.front()->text();
+    const QSignalBlocker quiet(this);
+    setfolder(folder_);
+    if (const auto found = findItems(name, Qt::MatchExactly); !name.isEmpty() && !found.isEmpty())
+        setCurrentItem(found.front());
+}
+
+void FileList::showEvent(QShowEvent* event) {
+    QListWidget::showEvent(event);
+    // Files come and go while the window is hidden.
+    reread();
 }
 
 FileChooser makefilechooser(QWidget* parent) {

@@ -66,9 +66,18 @@ class FileList : public QListWidget {
   public:
     explicit FileList(QWidget* parent = nullptr);
     void setfolder(const QString& folder);
+    // Reads the folder again, keeping the chosen file chosen while it is
+    // there; picks nothing.
+    void reread();
 
   signals:
     void fileclicked(const QString& name);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QString folder_;
 };
 
 // The three lists of a window that names a file, the file list showing the

@@ -110,6 +110,8 @@ void ImportWindow::start() {
 
     if (result.status != ImportStatus::Success) {
         desktop_.msgbox(qtext(result.message), QStringLiteral("ERROR"), BOX_RETRYCANCEL);
+        // The file may have gone or another may have come meanwhile.
+        lists_.files->reread();
         return;
     }
     desktop_.msgbox(qtext(result.message), QStringLiteral("OK"), BOX_OK);

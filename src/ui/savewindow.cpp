@@ -89,6 +89,8 @@ void SaveWindow::save() {
     const SaveOutcome outcome = saveresults(state_, QFile::encodeName(path_->text()).toStdString());
     if (outcome.status != SaveStatus::Saved) {
         desktop_.msgbox(qtext(outcome.message), QStringLiteral("ERROR"), BOX_RETRYCANCEL);
+        // The folder may have changed meanwhile.
+        lists_.files->reread();
         return;
     }
     hide();

@@ -150,6 +150,65 @@ class filewindowstest : public QObject {
         QCOMPARE(folders->path(), QStringLiteral("/"));
     }
 
+    // The file list shows the folder as it is now when the window is shown
+    // again and after a failed import or save; the chosen file stays chosen
+    // and the path stays as it was.
+    void filelistrereads_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<bool>("failing"); // else hidden and shown again
+        QTest::newRow("import window shown again") << false << false;
+        QTest::newRow("after a failed import") << false << true;
+        QTest::newRow("save window shown again") << true << false;
+        QTest::newRow("after a failed save") << true << true;
+    }
+    void filelistrereads() {
+        QFETCH(bool, saving);
+        QFETCH(bool, failing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&dir](const char* name) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            return f.open(QIODevice::WriteOnly) && f.write("no data here\n") > 0;
+        };
+        QVERIFY(write("chosen.txt") && write("gone.txt"));
+        Shell sh;
+        loadrecords(*sh.state, {{"Maine", 6732}, {"Wisconsin", 23}}, "Two states");
+        newclasstable(*sh.state, 1);
+        QWidget& win =
+            saving ? static_cast<QWidget&>(opensave(sh)) : static_cast<QWidget&>(openimport(sh));
+        QVERIFY(child<FolderList>(win, FileChooser::FOLDERS)->setpath(dir.path()));
+        auto* files = child<QListWidget>(win, FileChooser::FILES);
+        QVERIFY(clickitem(*files, QStringLiteral("chosen.txt")));
+        if (saving) // a path whose folder is missing
+            child<QLineEdit>(win, SaveWindow::PATH)->setText(dir.filePath("missing/two.csv"));
+        const auto path = [&win, saving] {
+            return saving ? child<QLineEdit>(win, SaveWindow::PATH)->text()
+                          : labeltext(win, ImportWindow::PATH);
+        };
+        const QString before = path();
+
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("gone.txt"))));
+        QVERIFY(write("new.txt"));
+        if (failing) {
+            QVERIFY(click(win, saving ? SaveWindow::OK : ImportWindow::START));
+            QCOMPARE(sh.boxes.size(), std::size_t(1));
+            QVERIFY(win.isVisible());
+        } else {
+            QVERIFY(click(win, saving ? SaveWindow::CANCEL : ImportWindow::CANCEL));
+            QCOMPARE(listitems(*files),
+                     (QStringList{QStringLiteral("chosen.txt"), QStringLiteral("gone.txt")}));
+            if (saving)
+                opensave(sh);
+            else
+                openimport(sh);
+        }
+        QCOMPARE(listitems(*files),
+                 (QStringList{QStringLiteral("chosen.txt"), QStringLiteral("new.txt")}));
+        QCOMPARE(files->selectedItems().size(), 1);
+        QCOMPARE(files->selectedItems().front()->text(), QStringLiteral("chosen.txt"));
+        QCOMPARE(path(), before);
+    }
+
     void save_data() {
         QTest::addColumn<QString>("file");    // in a fresh folder; empty: no path at all
         QTest::addColumn<QString>("message"); // empty: saved without a box
