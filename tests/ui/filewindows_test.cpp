@@ -88,12 +88,24 @@ class filewindowstest : public QObject {
         QTest::addColumn<QString>("name");
         QTest::newRow("long title") << "Population 2020"
                                     << "Populati.csv";
+        // ".csv" alone would be a hidden file.
         QTest::newRow("empty title") << ""
-                                     << ".csv";
+                                     << "results.csv";
         QTest::newRow("eight characters") << "Counties"
                                           << "Counties.csv";
         QTest::newRow("characters, not bytes") << "Bevölkerung"
                                                << "Bevölker.csv";
+        // A slash would name another folder, a NUL end the path.
+        QTest::newRow("slash") << "1/2 of the states"
+                               << "1_2 of t.csv";
+        QTest::newRow("slashes only") << "//"
+                                      << "__.csv";
+        QTest::newRow("slash after eight characters") << "Counties/2020"
+                                                      << "Counties.csv";
+        QTest::newRow("NUL") << QStringLiteral("Pop") + QChar(QChar::Null) + QStringLiteral("2020")
+                             << "Pop_2020.csv";
+        QTest::newRow("blanks") << "   "
+                                << "   .csv";
     }
     void proposedname() {
         QFETCH(QString, title);
