@@ -106,6 +106,10 @@ void GraphWindow::open(bool withbreaks) {
     surface_->arrange();
 }
 
+void GraphWindow::erase() {
+    surface_->erase();
+}
+
 void GraphWindow::begin() {
     const GraphGeometry plot =
         graphgeometry(state_, segmentof(*vertical_), segmentof(*horizontal_), withbreaks_);

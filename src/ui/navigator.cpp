@@ -117,6 +117,7 @@ void Navigator::openimport() {
 
 void Navigator::dataimported() {
     get<MainWindow>().enabledata();
+    if (GraphWindow* w = existing<GraphWindow>()) w->erase();
 }
 
 void Navigator::showtext(const QString& text, double points) {
