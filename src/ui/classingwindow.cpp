@@ -3,6 +3,7 @@
 #include "classing/classing.h"
 #include "state/numforms.h"
 #include "ui/desktop.h"
+#include "ui/keyboard.h"
 #include "ui/widgets.h"
 
 #include <QGridLayout>
@@ -58,6 +59,7 @@ void ClassingWindow::wire() {
     onpick(*numbers_, [this](int p) { numberpick(p); });
     onpick(*methods_, [this](int p) { methodpick(p); });
     connect(ok_, &QPushButton::clicked, this, &ClassingWindow::ok);
+    answerkeys(*this, ok_, nullptr, numbers_);
 }
 
 void ClassingWindow::open() {

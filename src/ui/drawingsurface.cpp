@@ -31,6 +31,12 @@ void DrawingSurface::line(QPoint from, QPoint to, const QColor& colour) {
     update();
 }
 
+void DrawingSurface::erase() {
+    shapes_.clear();
+    cache_ = QPixmap();
+    update();
+}
+
 double DrawingSurface::pixelspertwip() const {
     return std::min(static_cast<double>(width()) / page_.width(),
                     static_cast<double>(height()) / page_.height());

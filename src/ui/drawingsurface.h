@@ -55,6 +55,8 @@ class DrawingSurface : public QWidget {
     void setfillcolor(const QColor& c) { fill_ = c; }
     void circle(QPoint centre, int radius, const QColor& outline);
     void line(QPoint from, QPoint to, const QColor& colour);
+    // Forgets everything drawn; the line objects stay.
+    void erase();
 
     // Everything drawn, in drawing order.
     const std::vector<Shape>& shapes() const { return shapes_; }

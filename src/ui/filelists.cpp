@@ -3,8 +3,10 @@
 #include "ui/widgets.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
@@ -92,15 +94,58 @@ void FolderList::fill() {
     }
 }
 
+void FolderList::keyPressEvent(QKeyEvent* event) {
+    QListWidget::keyPressEvent(event);
+    // Enter has opened the folder; the window must not take it for its own.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+}
+
+void FolderList::keyboardSearch(const QString& search) {
+    if (search.isEmpty()) return;
+    // The list's own search compares whole texts, which the indentation of
+    // every folder below the root would never match.
+    const bool fresh =
+        !typing_.isValid() || typing_.hasExpired(QApplication::keyboardInputInterval());
+    typed_ = fresh ? search : typed_ + search;
+    typing_.start();
+    // The same letter again moves on to the next folder with that letter.
+    const bool samekey = typed_.count(typed_.back()) == typed_.size();
+    const QString wanted = samekey ? typed_.left(1) : typed_;
+    const int from = currentRow() + (fresh || samekey ? 1 : 0);
+    for (int i = 0; i < count(); ++i) {
+        const int row = (from + i) % count();
+        const QString name = QFileInfo(item(row)->data(Qt::UserRole).toString()).fileName();
+        if (name.startsWith(wanted, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            return;
+        }
+    }
+}
+
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
-    connect(this, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { emit fileclicked(item->text()); });
+    onpick(*this, [this](int row) { emit fileclicked(item(row)->text()); });
 }
 
 void FileList::setfolder(const QString& folder) {
+    folder_ = folder;
     clear();
     addItems(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System,
                                     QDir::Name | QDir::IgnoreCase));
+}
+
+void FileList::reread() {
+    const auto chosen = selectedItems();
+    const QString name = chosen.isEmpty() ? QString() : chosen.front()->text();
+    const QSignalBlocker quiet(this);
+    setfolder(folder_);
+    if (const auto found = findItems(name, Qt::MatchExactly); !name.isEmpty() && !found.isEmpty())
+        setCurrentItem(found.front());
+}
+
+void FileList::showEvent(QShowEvent* event) {
+    QListWidget::showEvent(event);
+    // Files come and go while the window is hidden.
+    reread();
 }
 
 FileChooser makefilechooser(QWidget* parent) {

@@ -2,6 +2,7 @@
 // The drive, folder and file lists of the import and save windows.
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QString>
 
@@ -34,7 +35,8 @@ class DriveList : public QComboBox {
 };
 
 // The open folder with its ancestors above it and its subfolders below;
-// activating an entry opens it.
+// activating an entry (a double click, Enter) opens it. Typing the first
+// letters of a folder's name moves to it.
 class FolderList : public QListWidget {
     Q_OBJECT
   public:
@@ -42,24 +44,40 @@ class FolderList : public QListWidget {
     const QString& path() const { return path_; }
     // Opens a folder; false, and nothing changed, when it cannot be read.
     bool setpath(const QString& folder);
+    void keyboardSearch(const QString& search) override;
 
   signals:
     void pathchanged(const QString& folder);
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void fill();
     QString path_;
+    QString typed_;
+    QElapsedTimer typing_;
 };
 
-// All files of one folder, by name and extension.
+// All files of one folder, by name and extension. A click, or a key that
+// moves the selection, picks a file.
 class FileList : public QListWidget {
     Q_OBJECT
   public:
     explicit FileList(QWidget* parent = nullptr);
     void setfolder(const QString& folder);
+    // Reads the folder again, keeping the chosen file chosen while it is
+    // there; picks nothing.
+    void reread();
 
   signals:
     void fileclicked(const QString& name);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QString folder_;
 };
 
 // The three lists of a window that names a file, the file list showing the

@@ -3,6 +3,7 @@
 #include "output/graph.h"
 #include "ui/desktop.h"
 #include "ui/drawingsurface.h"
+#include "ui/keyboard.h"
 #include "ui/widgets.h"
 
 #include <QHBoxLayout>
@@ -89,6 +90,7 @@ void GraphWindow::wire() {
         hide();
         emit returned();
     });
+    answerkeys(*this, begin_, nullptr, nullptr);
 }
 
 void GraphWindow::open(bool withbreaks) {
@@ -102,6 +104,10 @@ void GraphWindow::open(bool withbreaks) {
     last_->setText(qtext(text.last));
     title_->setText(qtext(text.title));
     surface_->arrange();
+}
+
+void GraphWindow::erase() {
+    surface_->erase();
 }
 
 void GraphWindow::begin() {

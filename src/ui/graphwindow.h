@@ -36,6 +36,8 @@ class GraphWindow : public QWidget {
     // Shows the window maximized with the axis captions of the data; draws
     // nothing. Begin draws the class breaks from now on when withbreaks is set.
     void open(bool withbreaks);
+    // A new data set: the dots of the old one belong to no data any more.
+    void erase();
 
   signals:
     // Return: the window has hidden itself.

@@ -2,6 +2,7 @@
 
 #include "import/importer.h"
 #include "ui/desktop.h"
+#include "ui/keyboard.h"
 #include "ui/paths.h"
 #include "ui/widgets.h"
 
@@ -72,6 +73,7 @@ void ImportWindow::wire() {
     connect(lists_.files, &FileList::fileclicked, this, &ImportWindow::fileclick);
     connect(start_, &QPushButton::clicked, this, &ImportWindow::start);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::hide);
+    answerkeys(*this, start_, cancel_, lists_.drives);
 }
 
 void ImportWindow::drivechange(const Volume& v) {
@@ -108,6 +110,8 @@ void ImportWindow::start() {
 
     if (result.status != ImportStatus::Success) {
         desktop_.msgbox(qtext(result.message), QStringLiteral("ERROR"), BOX_RETRYCANCEL);
+        // The file may have gone or another may have come meanwhile.
+        lists_.files->reread();
         return;
     }
     desktop_.msgbox(qtext(result.message), QStringLiteral("OK"), BOX_OK);

@@ -3,6 +3,7 @@
 #include "classing/classing.h"
 #include "state/numforms.h"
 #include "ui/desktop.h"
+#include "ui/keyboard.h"
 #include "ui/widgets.h"
 
 #include <QGridLayout>
@@ -62,6 +63,7 @@ void LimitsWindow::wire() {
     connect(high_, &QLineEdit::textChanged, this, [this] { store(high_, state_.classhigh); });
     connect(ok_, &QPushButton::clicked, this, &LimitsWindow::ok);
     connect(cancel_, &QPushButton::clicked, this, &LimitsWindow::cancel);
+    answerkeys(*this, ok_, cancel_, classes_);
 }
 
 void LimitsWindow::showuserlimits() {

@@ -2,6 +2,7 @@
 
 #include "output/listing.h"
 #include "ui/desktop.h"
+#include "ui/keyboard.h"
 #include "ui/widgets.h"
 
 #include <QFontMetrics>
@@ -80,6 +81,7 @@ void ListingWindow::place() {
 
 void ListingWindow::wire() {
     connect(ok_, &QPushButton::clicked, this, &ListingWindow::done);
+    answerkeys(*this, ok_, nullptr, list_);
 }
 
 void ListingWindow::open() {

@@ -127,6 +127,7 @@ void Navigator::openimport() {
 void Navigator::dataimported() {
     get<MainWindow>().enabledata();
     if (ComparisonWindow* w = existing<ComparisonWindow>()) w->dataimported();
+    if (GraphWindow* w = existing<GraphWindow>()) w->erase();
 }
 
 void Navigator::showtext(const QString& text, double points) {

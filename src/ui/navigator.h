@@ -45,7 +45,8 @@ class Navigator : public QObject {
 
     // File, Import Data, after the format warning.
     void openimport();
-    // A successful import: View and Class become available.
+    // A successful import: View and Class become available, and the graph of
+    // the data before is erased.
     void dataimported();
     // About and Bibliography: the text window with this text at this size.
     void showtext(const QString& text, double points);

@@ -17,7 +17,13 @@ QString folderprefix(const QString& folder) {
 QString proposedsavename(const QString& prefix, std::string_view title,
                          std::string_view extension) {
     constexpr std::size_t titlechars = 8;
-    return prefix + qtext(utf8prefix(title, titlechars)) + qtext(extension);
+    QString name = qtext(utf8prefix(title, titlechars));
+    // Either would cut the path short: "/" starts another folder, NUL ends it.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QChar(QChar::Null), QLatin1Char('_'));
+    // The extension alone would name a hidden file.
+    if (name.isEmpty()) name = QStringLiteral("results");
+    return prefix + name + qtext(extension);
 }
 
 } // namespace morvik::ui

@@ -12,7 +12,9 @@ namespace morvik::ui {
 QString folderprefix(const QString& folder);
 
 // The proposed results file: prefix, the first 8 characters of the title,
-// and the extension (".pdf" for a printed report saved instead).
+// and the extension (".pdf" for a printed report saved instead). A "/" or a
+// NUL among those characters becomes "_", and an empty title gives
+// "results".
 QString proposedsavename(const QString& prefix, std::string_view title,
                          std::string_view extension = ".csv");
 

@@ -3,6 +3,7 @@
 #include "classing/classing.h"
 #include "output/results.h"
 #include "ui/desktop.h"
+#include "ui/keyboard.h"
 #include "ui/paths.h"
 #include "ui/widgets.h"
 
@@ -83,6 +84,7 @@ void ResultsWindow::wire() {
     connect(save_, &QPushButton::clicked, this, &ResultsWindow::saverequested);
     connect(compare_, &QPushButton::clicked, this, &ResultsWindow::comparerequested);
     connect(quit_, &QPushButton::clicked, this, &ResultsWindow::quitrequested);
+    answerkeys(*this, ok_, nullptr, lists_[0]);
 }
 
 void ResultsWindow::showresults(const QString& methodcaption) {

@@ -2,6 +2,7 @@
 
 #include "output/results.h"
 #include "ui/desktop.h"
+#include "ui/keyboard.h"
 #include "ui/paths.h"
 #include "ui/widgets.h"
 
@@ -58,6 +59,7 @@ void SaveWindow::place() {
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 3);
     grid->setRowStretch(1, 1);
+    taborder({path_, lists_.drives, lists_.folders, lists_.files, ok_, cancel_});
     resize(760, 400);
     placeat(*this, 0.55, 0.45);
 }
@@ -68,6 +70,7 @@ void SaveWindow::wire() {
     connect(lists_.files, &FileList::fileclicked, this, &SaveWindow::fileclick);
     connect(ok_, &QPushButton::clicked, this, &SaveWindow::save);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::hide);
+    answerkeys(*this, ok_, cancel_, path_);
 }
 
 void SaveWindow::drivechange(const Volume& v) {
@@ -101,6 +104,8 @@ void SaveWindow::save() {
     const SaveOutcome outcome = saveresults(state_, path);
     if (outcome.status != SaveStatus::Saved) {
         desktop_.msgbox(qtext(outcome.message), QStringLiteral("ERROR"), BOX_RETRYCANCEL);
+        // The folder may have changed meanwhile.
+        lists_.files->reread();
         return;
     }
     hide();

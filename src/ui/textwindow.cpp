@@ -1,6 +1,7 @@
 #include "ui/textwindow.h"
 
 #include "ui/desktop.h"
+#include "ui/keyboard.h"
 #include "ui/widgets.h"
 
 #include <QLabel>
@@ -37,6 +38,7 @@ void TextWindow::place() {
 
 void TextWindow::wire() {
     connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+    answerkeys(*this, ok_, ok_, nullptr);
 }
 
 void TextWindow::showtext(const QString& text, double points) {

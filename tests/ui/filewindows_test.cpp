@@ -124,12 +124,24 @@ class filewindowstest : public QObject {
         QTest::addColumn<QString>("name");
         QTest::newRow("long title") << "Population 2020"
                                     << "Populati.csv";
+        // ".csv" alone would be a hidden file.
         QTest::newRow("empty title") << ""
-                                     << ".csv";
+                                     << "results.csv";
         QTest::newRow("eight characters") << "Counties"
                                           << "Counties.csv";
         QTest::newRow("characters, not bytes") << "Bevölkerung"
                                                << "Bevölker.csv";
+        // A slash would name another folder, a NUL end the path.
+        QTest::newRow("slash") << "1/2 of the states"
+                               << "1_2 of t.csv";
+        QTest::newRow("slashes only") << "//"
+                                      << "__.csv";
+        QTest::newRow("slash after eight characters") << "Counties/2020"
+                                                      << "Counties.csv";
+        QTest::newRow("NUL") << QStringLiteral("Pop") + QChar(QChar::Null) + QStringLiteral("2020")
+                             << "Pop_2020.csv";
+        QTest::newRow("blanks") << "   "
+                                << "   .csv";
     }
     void proposedname() {
         QFETCH(QString, title);
@@ -184,6 +196,65 @@ class filewindowstest : public QObject {
 
         drives->setCurrentIndex(0);
         QCOMPARE(folders->path(), QStringLiteral("/"));
+    }
+
+    // The file list shows the folder as it is now when the window is shown
+    // again and after a failed import or save; the chosen file stays chosen
+    // and the path stays as it was.
+    void filelistrereads_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<bool>("failing"); // else hidden and shown again
+        QTest::newRow("import window shown again") << false << false;
+        QTest::newRow("after a failed import") << false << true;
+        QTest::newRow("save window shown again") << true << false;
+        QTest::newRow("after a failed save") << true << true;
+    }
+    void filelistrereads() {
+        QFETCH(bool, saving);
+        QFETCH(bool, failing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&dir](const char* name) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            return f.open(QIODevice::WriteOnly) && f.write("no data here\n") > 0;
+        };
+        QVERIFY(write("chosen.txt") && write("gone.txt"));
+        Shell sh;
+        loadrecords(*sh.state, {{"Maine", 6732}, {"Wisconsin", 23}}, "Two states");
+        newclasstable(*sh.state, 1);
+        QWidget& win =
+            saving ? static_cast<QWidget&>(opensave(sh)) : static_cast<QWidget&>(openimport(sh));
+        QVERIFY(child<FolderList>(win, FileChooser::FOLDERS)->setpath(dir.path()));
+        auto* files = child<QListWidget>(win, FileChooser::FILES);
+        QVERIFY(clickitem(*files, QStringLiteral("chosen.txt")));
+        if (saving) // a path whose folder is missing
+            child<QLineEdit>(win, SaveWindow::PATH)->setText(dir.filePath("missing/two.csv"));
+        const auto path = [&win, saving] {
+            return saving ? child<QLineEdit>(win, SaveWindow::PATH)->text()
+                          : labeltext(win, ImportWindow::PATH);
+        };
+        const QString before = path();
+
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("gone.txt"))));
+        QVERIFY(write("new.txt"));
+        if (failing) {
+            QVERIFY(click(win, saving ? SaveWindow::OK : ImportWindow::START));
+            QCOMPARE(sh.boxes.size(), std::size_t(1));
+            QVERIFY(win.isVisible());
+        } else {
+            QVERIFY(click(win, saving ? SaveWindow::CANCEL : ImportWindow::CANCEL));
+            QCOMPARE(listitems(*files),
+                     (QStringList{QStringLiteral("chosen.txt"), QStringLiteral("gone.txt")}));
+            if (saving)
+                opensave(sh);
+            else
+                openimport(sh);
+        }
+        QCOMPARE(listitems(*files),
+                 (QStringList{QStringLiteral("chosen.txt"), QStringLiteral("new.txt")}));
+        QCOMPARE(files->selectedItems().size(), 1);
+        QCOMPARE(files->selectedItems().front()->text(), QStringLiteral("chosen.txt"));
+        QCOMPARE(path(), before);
     }
 
     void save_data() {

@@ -7,6 +7,7 @@
 #include "output/graph.h"
 #include "output/listing.h"
 #include "state/numforms.h"
+#include "ui/classingwindow.h"
 #include "ui/drawingsurface.h"
 #include "ui/graphwindow.h"
 #include "ui/listingwindow.h"
@@ -17,6 +18,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextLayout>
@@ -319,6 +321,55 @@ class listgraphtest : public QObject {
         QVERIFY(sh.menu(MainWindow::GRAPH));
         QCOMPARE(&opened<GraphWindow>(sh), &win);
         QCOMPARE(surfaceof(win).shapes(), expectedshapes(*sh.state, VERTICAL, HORIZONTAL));
+    }
+
+    // What Begin drew stays until a successful import brings new data.
+    void graphafter_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("erased");
+        QTest::newRow("a new classing") << "classing" << false;
+        QTest::newRow("a refused import") << "refused.txt" << false;
+        QTest::newRow("a new import") << "states3.txt" << true;
+    }
+    void graphafter() {
+        QFETCH(QString, action);
+        QFETCH(bool, erased);
+        Loaded sh(numbered(12));
+        QVERIFY(sh.menu(MainWindow::GRAPH));
+        GraphWindow& win = opened<GraphWindow>(sh);
+        DrawingSurface& surface = surfaceof(win);
+        win.showNormal();
+        win.resize(1200, 900);
+        win.layout()->activate();
+        pressbegin(win);
+        const std::vector<Shape> drawn = surface.shapes();
+        QVERIFY(!drawn.empty());
+        const QPoint dot = surface.topixels(QPointF(drawn.back().a)).toPoint();
+        const auto colourat = [&surface](QPoint at) {
+            const QImage image = surface.grab().toImage();
+            return image.pixelColor(at * image.devicePixelRatio());
+        };
+        QCOMPARE(colourat(dot), RED);
+        QVERIFY(click(win, GraphWindow::OK));
+
+        if (action == QLatin1String("classing")) {
+            QVERIFY(trigger(sh.main(), MainWindow::CLASS));
+            ClassingWindow& classing = opened<ClassingWindow>(sh);
+            QVERIFY(clickitem(*child<QListWidget>(classing, ClassingWindow::NUMBERS),
+                              QStringLiteral(" 3")));
+            QVERIFY(clickitem(*child<QListWidget>(classing, ClassingWindow::METHODS),
+                              QStringLiteral("Quantiles")));
+            QVERIFY(click(classing, ClassingWindow::OK));
+            QCOMPARE(sh.state->nclasses, 3);
+        } else {
+            importthrough(sh, QStringLiteral(MORVIK_UITESTDATA "/files"), action,
+                          QStringLiteral("New data"));
+            QCOMPARE(sh.state->title == "New data", erased);
+        }
+        QCOMPARE(existing<GraphWindow>(sh), &win);
+        QCOMPARE(surface.shapes(), erased ? std::vector<Shape>() : drawn);
+        // Nor does the surface paint what it painted before.
+        QCOMPARE(colourat(dot), erased ? QColor(Qt::white) : RED);
     }
 
     // The plot is painted from what was drawn, at any size, and the captions

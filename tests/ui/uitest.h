@@ -145,6 +145,25 @@ inline ImportWindow& importthrough(Shell& sh, const QString& folder, const QStri
     return win;
 }
 
+// Presses a key as the user does: the control with the window's focus gets
+// it first, and the window gets what that control leaves.
+inline void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* focus = window.focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : &window, key, mods);
+}
+
+// Types text, key by key, into the control with the window's focus.
+inline void typekeys(QWidget& window, const QString& text) {
+    QWidget* focus = window.focusWidget();
+    QTest::keyClicks(focus != nullptr ? focus : &window, text);
+}
+
+// The objectName of the control with the window's focus; empty when none.
+inline QString focusname(QWidget& window) {
+    const QWidget* focus = window.focusWidget();
+    return focus != nullptr ? focus->objectName() : QString();
+}
+
 // Lets windows closed through their frame go.
 inline void flushdeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
