@@ -3,6 +3,7 @@
 #include "classing/classing.h"
 #include "output/results.h"
 #include "ui/desktop.h"
+#include "ui/linelist.h"
 #include "ui/paths.h"
 #include "ui/widgets.h"
 
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,10 +33,13 @@ void ResultsWindow::build() {
     method_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const char* listnames[5] = {OBSERVATIONS, CLASSES, LOWS, HIGHS, COUNTS};
     for (int i = 0; i < 5; ++i)
-        lists_[i] = named(new QListWidget(this), listnames[i]);
+        lists_[i] = named(new LineList(this), listnames[i]);
     lists_[0]->setFont(fixedpitch(8.25, true));
     lists_[0]->setMinimumWidth(
         QFontMetrics(lists_[0]->font()).horizontalAdvance(QLatin1Char('M')) * 34 + 24);
+    // The limits show whole, however long their number texts.
+    for (LineList* limits : {lists_[2], lists_[3]})
+        limits->fitwidth(widestnumber(limits->font()));
     const char* heads[4] = {"Class", "Min", "Max", "N"};
     for (int i = 0; i < 4; ++i)
         heads_[i] = makelabel(this, HEADS[i], QString::fromLatin1(heads[i]));
@@ -84,16 +87,16 @@ void ResultsWindow::showresults(const QString& methodcaption) {
     present(*this);
     title_->setText(qtext(state_.title));
     method_->setText(methodcaption);
-    const ResultsLists lines = resultslists(state_);
-    lists_[0]->addItems(qtexts(lines.observations));
-    lists_[1]->addItems(qtexts(lines.classes));
-    lists_[2]->addItems(qtexts(lines.lows));
-    lists_[3]->addItems(qtexts(lines.highs));
-    lists_[4]->addItems(qtexts(lines.counts));
+    ResultsLists lines = resultslists(state_);
+    lists_[0]->setlines(std::move(lines.observations));
+    lists_[1]->setlines(std::move(lines.classes));
+    lists_[2]->setlines(std::move(lines.lows));
+    lists_[3]->setlines(std::move(lines.highs));
+    lists_[4]->setlines(std::move(lines.counts));
 }
 
 void ResultsWindow::clearlists() {
-    for (QListWidget* list : lists_)
+    for (LineList* list : lists_)
         list->clear();
 }
 

@@ -8,12 +8,12 @@
 #include <QWidget>
 
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 namespace morvik::ui {
 
 class Desktop;
+class LineList;
 
 class ResultsWindow : public QWidget {
     Q_OBJECT
@@ -65,7 +65,7 @@ class ResultsWindow : public QWidget {
     QLabel* title_ = nullptr;
     QLabel* method_ = nullptr;
     QLabel* heads_[4] = {};
-    QListWidget* lists_[5] = {};
+    LineList* lists_[5] = {};
     QPushButton* ok_ = nullptr;
     QPushButton* graph_ = nullptr;
     QPushButton* print_ = nullptr;

@@ -33,6 +33,13 @@ const QColor RED(255, 0, 0);
 const std::vector<Record> MIXED = {
     {"WWWWWWWWWWWWWWWWWWWWWWWWW", 6732}, {"iiiii", -12.5}, {"Zürich", 458}, {"Maine", 23}};
 
+// Values whose texts are as long as they get, 22 characters, beside names
+// of full width, and statistics as long.
+const std::vector<Record> LONGEST = {{"WWWWWWWWWWWWWWWWWWWWWWWWW", -3.08888888888888e144},
+                                     {"MMMMMMMMMMMMMMMMMMMMMMMMM", -8.88888888888888e-111},
+                                     {"Zürich", 8.88888888888888e-120},
+                                     {"Maine", 3.07777777777777e144}};
+
 std::vector<Record> numbered(int n) {
     std::vector<Record> rows;
     for (int i = 1; i <= n; ++i)
@@ -58,7 +65,7 @@ QStringList expectedlisting(const AppState& s) {
 
 void checklisting(ListingWindow& win, const AppState& s) {
     QVERIFY(win.isVisible());
-    QCOMPARE(listitems(*child<QListWidget>(win, ListingWindow::LIST)), expectedlisting(s));
+    QCOMPARE(listitems(*child<QAbstractItemView>(win, ListingWindow::LIST)), expectedlisting(s));
     QCOMPARE(labeltext(win, ListingWindow::TITLE), qtext(s.title));
     const StatCaptions stats = statcaptions(s);
     QCOMPARE(labeltext(win, ListingWindow::MINIMUM), qtext(stats.minimum));
@@ -115,7 +122,7 @@ class listgraphtest : public QObject {
 
         QVERIFY(click(win, ListingWindow::OK));
         QVERIFY(!win.isVisible());
-        QCOMPARE(child<QListWidget>(win, ListingWindow::LIST)->count(), 0);
+        QCOMPARE(listcount(*child<QAbstractItemView>(win, ListingWindow::LIST)), 0);
         QVERIFY(sh.main().isVisible());
 
         QVERIFY(sh.menu(MainWindow::LISTER));
@@ -127,7 +134,7 @@ class listgraphtest : public QObject {
     void listingfont() {
         Loaded sh(MIXED);
         QVERIFY(sh.menu(MainWindow::LISTER));
-        auto* list = child<QListWidget>(opened<ListingWindow>(sh), ListingWindow::LIST);
+        auto* list = child<QAbstractItemView>(opened<ListingWindow>(sh), ListingWindow::LIST);
         const QFont font = list->font();
         QVERIFY(font.bold());
         QCOMPARE(font.pointSizeF(), 9.75);
@@ -138,6 +145,35 @@ class listgraphtest : public QObject {
                      metrics.horizontalAdvance(lines.front().left(NAMELEN)));
             for (const QChar c : line)
                 QVERIFY2(metrics.inFont(c), qPrintable(line));
+        }
+    }
+
+    // The longest values show whole at the list's font, with no scroll bar
+    // over their ends, and so do the statistics: at the size the window
+    // opens at and at the smallest the user can make it.
+    void numbersshownwhole_data() {
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("opened") << false;
+        QTest::newRow("smallest size") << true;
+    }
+    void numbersshownwhole() {
+        QFETCH(bool, smallest);
+        Loaded sh(LONGEST);
+        QVERIFY(sh.menu(MainWindow::LISTER));
+        ListingWindow& win = opened<ListingWindow>(sh);
+        if (smallest) win.resize(1, 1);
+        QApplication::processEvents();
+        auto& list = *child<QAbstractItemView>(win, ListingWindow::LIST);
+        const QStringList lines = listitems(list);
+        QCOMPARE(lines.front().size(), NAMELEN + 22);
+        for (int row = 0; row < lines.size(); ++row)
+            QVERIFY2(shownwhole(list, row), qPrintable(lines[row]));
+        for (const char* name : {ListingWindow::MINIMUM, ListingWindow::MAXIMUM,
+                                 ListingWindow::MEAN, ListingWindow::STDEV}) {
+            auto* label = child<QLabel>(win, name);
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                         label->contentsRect().width(),
+                     name);
         }
     }
 
@@ -156,7 +192,8 @@ class listgraphtest : public QObject {
         const QStringList before = expectedlisting(*sh.state);
         loadrecords(*sh.state, MIXED, "Mixed");
         // An open listing keeps what it showed until it is opened again.
-        if (!okfirst) QCOMPARE(listitems(*child<QListWidget>(win, ListingWindow::LIST)), before);
+        if (!okfirst)
+            QCOMPARE(listitems(*child<QAbstractItemView>(win, ListingWindow::LIST)), before);
         QVERIFY(sh.menu(MainWindow::LISTER));
         checklisting(win, *sh.state);
     }
