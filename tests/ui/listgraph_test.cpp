@@ -321,6 +321,31 @@ class listgraphtest : public QObject {
         }
     }
 
+    // A dense plot puts dozens of dots on one pixel; one of them is painted
+    // for the run, in drawing order, and nothing else is left out.
+    void dotsononepixel() {
+        // A tenth of a pixel per unit: (4000, 3000) is pixel (400, 300).
+        const auto painted = [](const std::vector<QPoint>& dots, bool linethrough,
+                                const std::vector<QPoint>& after = {}) {
+            DrawingSurface surface(QSize(8280, 6480), nullptr);
+            surface.resize(828, 648);
+            surface.setfillcolor(RED);
+            surface.circles(dots, DOTRADIUS, DARKRED);
+            if (linethrough) surface.line({3000, 3005}, {5000, 3005}, DARKRED);
+            surface.circles(after, DOTRADIUS, DARKRED);
+            return surface.grab().toImage();
+        };
+        const QPoint dot(4000, 3000);
+        const QImage one = painted({dot}, false);
+        QCOMPARE(painted({dot, {4003, 3002}, {3998, 2996}, dot}, false), one);
+        // The next pixel is another dot.
+        QVERIFY(painted({dot, {4010, 3000}}, false) != one);
+        // A dot on the pixel again after a line is painted over the line.
+        const QImage over = painted({dot}, true, {dot});
+        QCOMPARE(over.pixelColor(QPoint(400, 300) * over.devicePixelRatio()), RED);
+        QCOMPARE(painted({dot}, true).pixelColor(QPoint(400, 300)), DARKRED);
+    }
+
     void closedthroughframe_data() {
         QTest::addColumn<bool>("graph");
         QTest::newRow("listing") << false;
