@@ -1,5 +1,6 @@
 // Timings of the limit methods, the class assignment, the fit figures and
-// the comparison table on rounded lognormal values.
+// the comparison table, mostly on rounded lognormal counts (like populations),
+// up to a full table.
 
 #include "classing/classing.h"
 #include "classing/compare.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,19 +21,32 @@
 namespace morvik {
 namespace {
 
-std::vector<double> lognormalvalues(int n, double offset = 0) {
+enum Kind { COUNTS, DECIMALS, BIGCOUNTS, OFFSET };
+constexpr const char* KINDNAMES[] = {"counts", "decimals", "bigcounts", "offset"};
+
+// COUNTS: rounded lognormal counts; DECIMALS: percent changes with one
+// decimal, as read from a file; BIGCOUNTS: counts a hundred times larger,
+// whose squares add up beyond 2^53; OFFSET: counts far above zero.
+std::vector<double> values(int n, Kind kind) {
     std::mt19937_64 rng(2026);
     std::lognormal_distribution<double> draw(8, 1.5);
+    std::normal_distribution<double> change(1.5, 6);
     std::vector<double> v(static_cast<std::size_t>(n));
-    for (double& x : v)
-        x = offset + std::round(draw(rng));
+    for (double& x : v) {
+        if (kind == DECIMALS)
+            x = std::round(change(rng) * 10) / 10;
+        else if (kind == BIGCOUNTS)
+            x = std::round(draw(rng) * 100);
+        else
+            x = (kind == OFFSET ? 1e12 : 0) + std::round(draw(rng));
+    }
     return v;
 }
 
-AppState prepared(int n, int k, int method, double offset = 0) {
+AppState prepared(int n, int k, int method, Kind kind = COUNTS) {
     AppState s;
     std::vector<Record> records;
-    for (double v : lognormalvalues(n, offset))
+    for (double v : values(n, kind))
         records.push_back({"o", v});
     loadrecords(s, records, "bench");
     newclasstable(s, k);
@@ -54,19 +69,21 @@ void BM_Method(benchmark::State& state) {
 BENCHMARK(BM_Method)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
 void minvarargs(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"n", "k"});
+    b->ArgNames({"n", "k", "kind"});
     for (int n : {100, 500, 1000})
         for (int k : {2, 5, 15})
-            b->Args({n, k});
+            b->Args({n, k, COUNTS});
     b->Unit(benchmark::kMicrosecond);
 }
 
 // per_candidate spreads the time over all (k-1) n (n-1) / 2 candidate
-// tests of the plain loops; tested is the share the fast version makes.
+// tests of the plain loops; tested is the share the fast version makes;
+// matrix_bytes is what bestcost and firstindex hold.
 void BM_MinVar(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int k = static_cast<int>(state.range(1));
-    AppState s = prepared(n, k, 4);
+    const auto kind = static_cast<Kind>(state.range(2));
+    AppState s = prepared(n, k, 4, kind);
     std::int64_t tests = 0;
     for (auto _ : state) {
         tests = minvarlimits(s);
@@ -76,8 +93,41 @@ void BM_MinVar(benchmark::State& state) {
         benchmark::Counter(candidates(n, k), benchmark::Counter::kIsIterationInvariantRate |
                                                  benchmark::Counter::kInvert);
     state.counters["tested"] = static_cast<double>(tests) / candidates(n, k);
+    state.counters["matrix_bytes"] = static_cast<double>(
+        s.bestcost.size() * sizeof(double) + s.firstindex.size() * sizeof(std::int16_t));
+    state.SetLabel(KINDNAMES[kind]);
 }
 BENCHMARK(BM_MinVar)->Apply(minvarargs);
+BENCHMARK(BM_MinVar)
+    ->ArgNames({"n", "k", "kind"})
+    ->ArgsProduct({{32000, MAXOBS}, {15}, {COUNTS, DECIMALS, BIGCOUNTS}})
+    ->Unit(benchmark::kMillisecond);
+
+// The full table once against the plain loops, every cell compared bit for
+// bit: identical is 1 when all agree.
+void BM_MinVarFullCheck(benchmark::State& state) {
+    const auto kind = static_cast<Kind>(state.range(0));
+    const AppState start = prepared(MAXOBS, 15, 4, kind);
+    bool same = false;
+    for (auto _ : state) {
+        AppState fast = start;
+        AppState plain = start;
+        minvarlimits(fast);
+        plainminvarlimits(plain);
+        same = fast.firstindex == plain.firstindex &&
+               std::memcmp(fast.bestcost.data(), plain.bestcost.data(),
+                           fast.bestcost.size() * sizeof(double)) == 0 &&
+               fast.bestcost.size() == plain.bestcost.size() && fast.classlow == plain.classlow &&
+               fast.classhigh == plain.classhigh;
+    }
+    state.counters["identical"] = same ? 1 : 0;
+    state.SetLabel(KINDNAMES[kind]);
+}
+BENCHMARK(BM_MinVarFullCheck)
+    ->ArgName("kind")
+    ->DenseRange(COUNTS, DECIMALS)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_PlainMinVar(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -95,7 +145,7 @@ BENCHMARK(BM_PlainMinVar)->Apply(minvarargs);
 
 // A common offset far above the spread voids the pruning bound.
 void BM_MinVarOffset(benchmark::State& state) {
-    AppState s = prepared(1000, 15, 4, 1e12);
+    AppState s = prepared(1000, 15, 4, OFFSET);
     std::int64_t tests = 0;
     for (auto _ : state) {
         tests = minvarlimits(s);

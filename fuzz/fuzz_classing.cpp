@@ -1,7 +1,7 @@
 // Arbitrary bytes imported over an earlier data set, then every method with
 // every number of classes that applies, and the results file made in memory.
 // A refusal must leave the earlier data untouched; an accepted file must keep
-// 1 <= nobs <= 1000 with finite values, and every classing must stay in range
+// 1 <= nobs <= 32,767 with finite values, and every classing must stay in range
 // with finite limits.
 #include "classing/classing.h"
 #include "import/importer.h"

@@ -1,5 +1,5 @@
 // Arbitrary bytes as a data file: the reader either refuses the file with a
-// message or accepts 1..1000 records with values of magnitudes it can class
+// message or accepts 1..32,767 records with values of magnitudes it can class
 // and valid UTF-8 names.
 #include "import/importer.h"
 #include "state/utf8.h"

@@ -5,6 +5,7 @@
 
 #include "state/appstate.h"
 #include "ui/classingwindow.h"
+#include "ui/comparisonwindow.h"
 #include "ui/desktop.h"
 #include "ui/graphwindow.h"
 #include "ui/importwindow.h"
@@ -100,5 +101,10 @@ int main(int argc, char** argv) {
     settle();
     find<QPushButton>(GraphWindow::NAME, GraphWindow::BEGIN).click();
     shoot(out + QStringLiteral("/graph.png"));
+
+    find<QPushButton>(GraphWindow::NAME, GraphWindow::OK).click();
+    settle();
+    find<QPushButton>(ResultsWindow::NAME, ResultsWindow::COMPARE).click();
+    shoot(out + QStringLiteral("/compare.png"));
     return 0;
 }

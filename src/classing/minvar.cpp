@@ -9,350 +9,45 @@
 //   bestcost(1, l) = d, firstindex(1, l) = 1
 //
 // with bestcost(1, 1) = 0, every other cell +infinity and firstindex(c, 1) = 1.
-// Here each d comes out bit-identical (same values added in the same order),
-// each candidate is the same sum, and a cell skips only candidates that
-// provably round above a value it already holds, so they could neither win
-// nor tie. Without NaN the plain order leaves in a cell the least candidate
-// at its lowest position, which no order of testing changes; so every cell
-// of both matrices comes out exactly as the plain programme leaves it. Where
-// NaN could arise (squares that overflow) the cells run in the plain order.
+// Both scans here leave every cell of both matrices exactly as that
+// programme does. Their sums round as its sums do: chained down from l, or,
+// when no sum rounds at all, from prefix sums.
 
 #include "classing/classing.h"
+#include "classing/minvarscan.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <limits>
-#include <vector>
+#include <span>
 
 namespace morvik {
-namespace {
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double U = 0x1p-53;                                     // unit roundoff
-constexpr double ETA = std::numeric_limits<double>::denorm_min(); // smallest subnormal
-
-// Error bound. Let d be the computed value for positions i..l (w of them)
-// and D the exact sum of squared deviations; S2 the exact sum of squares.
-// The squares and their running sum are off by at most gamma_w * S2; the
-// running sum s1 by gamma_(w-1) * A with A = sum |x| <= sqrt(w * S2), so
-// s1^2 / w is off by at most gamma_(w-1) * (2 + gamma_(w-1)) * S2; the
-// product, the quotient and the difference add gamma_2 * S2 and u * S2.
-// Underflow in a product or quotient adds at most ETA / 2 each; sums are
-// exact in the subnormal range. Altogether, with w <= n <= 1000:
-//     |d - D| <= (3w + 1) u S2 (1 + 1e-12) + (w + 3) ETA
-//             <= E(l) := 4 (l + 1) u P2(l) + (l + 3) ETA
-// for every class ending at l or before, P2(l) being the sum of squares of
-// positions 1..l. margin() is 5 E(l) with 5 (l + 2) in place of 4 (l + 1):
-// the slack absorbs the rounding of P2 (relative error below l u), of |d|
-// (below P2) and of the margin arithmetic itself.
-double margin(int l, double p2) {
-    return 5 * (5.0 * (l + 2) * U * p2 + (l + 3) * ETA);
-}
-
-// Why a scan of cell (c, l) may stop at position i. Take a later candidate
-// i' < i with b' = bestcost(c-1, i'-1) and B = bestcost(c, i-1):
-//  - cell (c, i-1) tested i' too and kept no more than fl(d(i', i-1) + b'),
-//    so d(i', i-1) + b' >= B - 2u|B| - ETA;
-//  - exactly, D(i', l) >= D(i', i-1) + D(i, l): splitting a class never
-//    raises its sum of squared deviations;
-//  - each computed d is within E of its D.
-// Hence d(i', l) + b' >= d(i, l) + B - 3E - 2u|B| - ETA. When that exceeds
-// best + 2u|best| + ETA, more than one unit in the last place of best, the
-// candidate rounds above best and can neither replace nor tie it. stopat()
-// and the test in the scan carry 8u terms and 5E for the roundings of their
-// own few operations. A B or a best of +infinity makes the test fail.
-double stopat(double best, double margin) {
-    return best + (margin + 8 * U * std::fabs(best) + 4 * ETA);
-}
-
-// The downward sums of the classes ending at LANES neighbouring positions
-// l0 .. l0 + LANES - 1 are independent chains, so they advance side by side,
-// each still adding in its own order. The first `depth` steps keep d for the
-// scans; a lane whose scan goes deeper continues its own chain from there.
-// The chains always run to position 1, which gives bestcost(1, l).
-constexpr int LANES = 8;
-constexpr int PAIRS = LANES / 2;
-constexpr int CHUNK = 16; // candidates a scan tests at once (at most 32: a bit each)
-using Pair = double __attribute__((vector_size(16))); // two lanes, added lane by lane
-
-Pair load(const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-class Chains {
-  public:
-    // x and sq padded with LANES zeros past n, so idle lanes read in bounds.
-    Chains(const double* x, const double* sq, int n)
-        : x_(x), sq_(sq), stride_(n + 2 * LANES),
-          d_(static_cast<std::size_t>(LANES) * static_cast<std::size_t>(stride_)) {}
-
-    // Runs the chains ending at l0 + j, j < LANES; row[l0 + j] receives the
-    // value for the whole range 1..l0 + j where that is within 1..n.
-    void run(int l0, int depth, int n, double* row) {
-        l0_ = l0;
-        depth = std::min(depth, l0);
-        // Pairs of lanes share a register; each lane keeps its own sums.
-        // Lane j ends at l0 + j; step t adds position l0 + j - t, all >= 1
-        // for t < l0. Lane j then has positions j..1 left.
-        Pair s1[PAIRS] = {};
-        Pair s2[PAIRS] = {};
-        int t = 0;
-        for (; t < depth; ++t) {
-            const int base = l0 - t;
-            const Pair w = {t + 1.0, t + 1.0};
-            for (int g = 0; g < PAIRS; ++g) {
-                s2[g] += load(sq_ + base + 2 * g);
-                s1[g] += load(x_ + base + 2 * g);
-                const Pair d = s2[g] - s1[g] * s1[g] / w;
-                writable(2 * g)[base + 2 * g] = d[0];
-                writable(2 * g + 1)[base + 2 * g + 1] = d[1];
-            }
-        }
-        for (int g = 0; g < PAIRS; ++g) {
-            for (int h = 0; h < 2; ++h) {
-                s1_[2 * g + h] = s1[g][h];
-                s2_[2 * g + h] = s2[g][h];
-                low_[2 * g + h] = l0 + 2 * g + h - depth + 1;
-                need_[2 * g + h] = l0 + 2 * g + h;
-            }
-        }
-        for (; t < l0; ++t) {
-            const int base = l0 - t;
-            for (int g = 0; g < PAIRS; ++g) {
-                s2[g] += load(sq_ + base + 2 * g);
-                s1[g] += load(x_ + base + 2 * g);
-            }
-        }
-        for (int j = 0; j < LANES && l0 + j <= n; ++j) {
-            double a1 = s1[j / 2][j % 2];
-            double a2 = s2[j / 2][j % 2];
-            for (int p = j; p >= 1; --p) {
-                a2 += sq_[p];
-                a1 += x_[p];
-            }
-            const double w = l0 + j;
-            row[l0 + j] = a2 - a1 * a1 / w;
-        }
-    }
-
-    // lane(j)[i] is d of the class i..l0 + j, for i down to the lowest
-    // position that ensure() was given.
-    const double* lane(int j) const { return d_.data() + static_cast<std::size_t>(j) * stride_; }
-
-    void ensure(int j, int lowest) {
-        need_[j] = std::min(need_[j], lowest);
-        if (lowest >= low_[j]) return;
-        const int l = l0_ + j;
-        const int to = std::max(1, lowest - LANES);
-        double* const dj = writable(j);
-        for (int p = low_[j] - 1; p >= to; --p) {
-            s2_[j] += sq_[p];
-            s1_[j] += x_[p];
-            const double w = l - p + 1;
-            dj[p] = s2_[j] - s1_[j] * s1_[j] / w;
-        }
-        low_[j] = to;
-    }
-
-    // The most steps any lane of the last block needed.
-    int deepest() const {
-        int most = 0;
-        for (int j = 0; j < LANES; ++j)
-            most = std::max(most, l0_ + j - need_[j] + 1);
-        return most;
-    }
-
-  private:
-    double* writable(int j) { return d_.data() + static_cast<std::size_t>(j) * stride_; }
-
-    const double* x_;
-    const double* sq_;
-    int stride_;
-    std::vector<double> d_; // lane j's d at d_[j * stride_ + i]
-    int l0_ = 0;
-    int low_[LANES] = {};  // lowest position with d
-    int need_[LANES] = {}; // lowest position asked for
-    double s1_[LANES] = {};
-    double s2_[LANES] = {};
-};
-
-// One cell in the plain order: the only way when NaN may occur, since a NaN
-// candidate replaces whatever came before it.
-void scanplain(const double* dl, const double* prev, int l, double& best, int& first) {
-    for (int i = l; i >= 2; --i) {
-        const double cand = dl[i] + prev[i - 1];
-        if (!(best < cand)) {
-            best = cand;
-            first = i;
-        }
-    }
-}
-
-// Skipping the short last classes. Exactly, the least cost OPT(c, j) of c
-// classes over positions 1..j never falls as j grows (drop the later values
-// and, where a class empties, split another), and by induction over c each
-// finite computed cell is within c * G(j) of it, G(j) = E(j) + 2u P2(j) + ETA
-// <= margin(j) / 5: the last class's d is within E, and the sum rounds by at
-// most u times a value below 2 P2. So once bestcost(c-1, j) exceeds
-// best + (2c - 1) margin / 5 + 2u|best| + ETA, every candidate whose
-// previous classes end at j or later (d >= -E) rounds above best. Given a
-// limit with that slack, returns such a j in c-1..top (top + 1 if none):
-// a crossing found by a short walk from the last one, valid since any j
-// that exceeds will do.
-int toppast(const double* row, int from, int top, double limit, int& hint) {
-    if (from > top) return top + 1; // fewer positions than classes: all +infinity
-    int j = std::clamp(hint, from, top + 1);
-    // The crossing moves little from one end position to the next.
-    if (j <= top && row[j] > limit) {
-        while (j > from && row[j - 1] > limit)
-            --j;
-    } else {
-        while (j <= top && !(row[j] > limit))
-            ++j;
-    }
-    hint = j;
-    return j;
-}
-
-// A cell's result is its least (cost, position) pair. The cell first tries
-// the position that won the cell to its left, which usually gives a best
-// close to the final one at once; then it tests chunks of CHUNK positions
-// from the top limit down, looking closer only at a chunk whose least
-// candidate does not exceed best. Returns the number of candidates tested,
-// that first try included.
-int scanpruned(Chains& chains, int lane, const double* prev, const double* own, int c, int l,
-               int guess, int& tophint, double slack, double& best, int& first) {
-    const double* const dl = chains.lane(lane);
-    first = std::numeric_limits<int>::max(); // no candidate yet: any one wins
-    const auto take = [&](int p) {
-        const double cand = dl[p] + prev[p - 1];
-        const bool better = cand < best || (cand == best && p < first);
-        best = better ? cand : best;
-        first = better ? p : first;
-    };
-    const int g = std::clamp(guess, 2, l);
-    chains.ensure(lane, g);
-    take(g);
-    double stop = stopat(best, slack);
-    int i = std::min(
-        l, toppast(prev, c - 1, l - 1, best + (c * slack + 8 * U * std::fabs(best)), tophint));
-    const int start = i;
-    while (i >= 2) {
-        const int lo = std::max(2, i - (CHUNK - 1));
-        chains.ensure(lane, lo);
-        if (i - lo == CHUNK - 1) {
-            Pair v[CHUNK / 2];
-            for (int q = 0; q < CHUNK / 2; ++q)
-                v[q] = load(dl + lo + 2 * q) + load(prev + lo - 1 + 2 * q);
-            Pair low = v[0];
-            for (int q = 1; q < CHUNK / 2; ++q)
-                low = v[q] < low ? v[q] : low;
-            const double least = low[1] < low[0] ? low[1] : low[0];
-            if (least <= best) {
-                // The lowest position holding the least value, without a branch.
-                const Pair at = {least, least};
-                unsigned where = 0;
-                for (int q = 0; q < CHUNK / 2; ++q) {
-                    const auto same = v[q] == at;
-                    where |= static_cast<unsigned>(same[0] & 1) << (2 * q);
-                    where |= static_cast<unsigned>(same[1] & 1) << (2 * q + 1);
-                }
-                const int p = lo + std::countr_zero(where);
-                if (least < best) {
-                    best = least;
-                    first = p;
-                    stop = stopat(best, slack);
-                } else {
-                    first = std::min(first, p);
-                }
-            }
-        } else {
-            for (int p = lo; p <= i; ++p)
-                take(p);
-            stop = stopat(best, slack);
-        }
-        i = lo - 1;
-        // Candidates lo - 1 and below: see stopat().
-        const double b = own[lo - 1];
-        if ((dl[lo] + b) - 8 * U * std::fabs(b) > stop) break;
-    }
-    return start - i + 1;
-}
-
-} // namespace
-
-std::int64_t minvarlimits(AppState& s) {
+// Row 0 and column 0 are never written and read 0; every cost of a class
+// starts at +infinity but that of one class at position 1.
+MinVarCells setupcells(AppState& s) {
     const int n = s.nobs;
     const int k = s.nclasses;
-    if (k < 1 || n < k) return 0;
-    const int cols = n + 1;
-    const auto cells = static_cast<std::size_t>(k + 1) * static_cast<std::size_t>(cols);
-    s.matrixcols = cols;
-    s.bestcost.assign(cells, 0.0);
+    s.matrixcols = n + 1;
+    const auto cells = static_cast<std::size_t>(k + 1) * static_cast<std::size_t>(n + 1);
+    s.bestcost.assign(cells, std::numeric_limits<double>::infinity());
     s.firstindex.assign(cells, 0);
-    double* const bc = s.bestcost.data();
-    std::int16_t* const fi = s.firstindex.data();
-    const auto at = [cols](int c, int l) { return static_cast<std::size_t>(c) * cols + l; };
-
+    const MinVarCells m{s.bestcost.data(), s.firstindex.data(), n, k};
+    std::fill(m.costrow(0), m.costrow(0) + n + 1, 0.0);
     for (int c = 1; c <= k; ++c) {
-        bc[at(c, 1)] = c == 1 ? 0.0 : INF;
-        fi[at(c, 1)] = 1;
-        for (int l = 2; l <= n; ++l)
-            bc[at(c, l)] = INF;
+        m.costrow(c)[0] = 0;
+        m.firstrow(c)[1] = 1;
     }
+    m.costrow(1)[1] = 0;
+    std::fill(m.firstrow(1) + 1, m.firstrow(1) + n + 1, std::int16_t{1});
+    return m;
+}
 
-    const auto padded = static_cast<std::size_t>(cols + LANES);
-    std::vector<double> x(padded);
-    std::vector<double> sq(padded);
-    std::vector<double> p2(static_cast<std::size_t>(cols));
-    // Squares that could overflow void the error bound: then scan everything.
-    bool prune = true;
-    for (int i = 1; i <= n; ++i) {
-        x[i] = s.obsvalue[i];
-        sq[i] = x[i] * x[i];
-        p2[i] = p2[i - 1] + sq[i];
-        if (!(std::fabs(x[i]) <= 1e150)) prune = false;
-    }
-    for (int l = 2; l <= n; ++l)
-        fi[at(1, l)] = 1;
-
-    Chains chains(x.data(), sq.data(), n);
-    int depth = 4 * LANES;
-    std::vector<int> tophint(static_cast<std::size_t>(k + 1));
-    std::int64_t tests = 0;
-    for (int l0 = 2; l0 <= n; l0 += LANES) {
-        chains.run(l0, depth, n, bc + at(1, 0));
-        for (int l = l0; l < l0 + LANES && l <= n; ++l) {
-            const int lane = l - l0;
-            const double* const dl = chains.lane(lane);
-            const double slack = margin(l, p2[l]);
-            for (int c = 2; c <= k; ++c) {
-                const double* const prev = bc + at(c - 1, 0);
-                const double* const own = bc + at(c, 0);
-                double best = bc[at(c, l)];
-                int first = fi[at(c, l)];
-                if (!prune) {
-                    chains.ensure(lane, 2);
-                    scanplain(dl, prev, l, best, first);
-                    tests += l - 1;
-                } else {
-                    tests += scanpruned(chains, lane, prev, own, c, l, fi[at(c, l - 1)], tophint[c],
-                                        slack, best, first);
-                }
-                bc[at(c, l)] = best;
-                fi[at(c, l)] = static_cast<std::int16_t>(first);
-            }
-        }
-        // The next block's classes reach about as deep as this one's.
-        const int reached = chains.deepest();
-        depth = reached + LANES;
-    }
-
+std::int64_t minvarlimits(AppState& s) {
+    if (s.nclasses < 1 || s.nobs < s.nclasses) return 0;
+    const MinVarCells cells = setupcells(s);
+    const std::span<const double> x(s.obsvalue.data(), static_cast<std::size_t>(s.nobs) + 1);
+    const std::int64_t tests = sumsareexact(x) ? exactscan(cells, x) : chainedscan(cells, x);
     minvarbacktrack(s);
     return tests;
 }
@@ -369,7 +64,10 @@ void minvarbacktrack(AppState& s) {
     int p = n + 1;
     for (int c = k; c >= 1; --c) {
         const int last = p - 1;
-        p = std::clamp<int>(s.firstindex[static_cast<std::size_t>(c) * cols + last], c, last);
+        p = std::clamp<int>(
+            s.firstindex[static_cast<std::size_t>(c) * static_cast<std::size_t>(cols) +
+                         static_cast<std::size_t>(last)],
+            c, last);
         setfromrange(s, p, c, last);
     }
 }

@@ -1,7 +1,9 @@
 #include "cli/formats.h"
 
+#include "classing/fit.h"
 #include "output/listing.h"
 #include "output/results.h"
+#include "state/numforms.h"
 
 #include <array>
 #include <charconv>
@@ -50,6 +52,12 @@ struct JsonWriter {
         return raw("  ]");
     }
 };
+
+void jsonfit(JsonWriter& w, const AppState& s) {
+    const FitStats f = fitstats(s);
+    w.raw("{\"gvf\": ").number(f.gvf).raw(", \"tai\": ").number(f.tai);
+    w.raw(", \"noclass\": ").count(f.unclassed).raw("}");
+}
 
 void jsonclasses(JsonWriter& w, const AppState& s) {
     w.array(s.nclasses, [&](int n) {
@@ -117,6 +125,8 @@ std::string jsonoutput(const AppState& s) {
     JsonWriter w;
     w.json.reserve(static_cast<std::size_t>(100 + 80 * (s.nclasses + s.nobs)));
     w.raw("{\n  \"title\": ").text(s.title).raw(",\n  \"method\": ").text(s.methodname);
+    w.raw(",\n  \"fit\": ");
+    jsonfit(w, s);
     w.raw(",\n  \"classes\": ");
     jsonclasses(w, s);
     w.raw(",\n  \"observations\": ");
@@ -147,6 +157,18 @@ std::string render(const AppState& s, Format format) {
         break;
     }
     return resultsfile(s);
+}
+
+std::string compareoutput(const Comparison& c, double target) {
+    std::string csv = "classes,equal,quantiles,stdev,minvar,mark\n";
+    const int marked = fewestclasses(c, target);
+    for (int k = 1; k <= c.rows; ++k) {
+        csv += intform(k);
+        for (const ComparisonCell& cell : c.cells[static_cast<std::size_t>(k)])
+            csv += "," + celltext(cell, Figure::Gvf);
+        csv += k == marked ? ",*\n" : ",\n";
+    }
+    return csv;
 }
 
 } // namespace morvik::cli

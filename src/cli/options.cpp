@@ -29,8 +29,8 @@ struct Raw {
     std::string format = "results";
     std::string limits;
     std::string title;
+    std::string target;
     // Accepted now, answered by later features.
-    bool compare = false;
     struct Later {
         std::string name;
         std::string help;
@@ -73,15 +73,25 @@ void addoutput(CLI::App& app, Options& o, Raw& raw) {
         ->check(CLI::IsMember(FORMATS))
         ->capture_default_str();
     app.add_option("-o,--output", o.output, "Write there, whole or not at all (default: stdout)");
-    app.add_flag("--compare", raw.compare,
-                 "The goodness of fit per method and class count (not available yet)");
     for (Raw::Later& later : raw.mapping)
         app.add_option(later.name, later.value, later.help + " (not available yet)");
 }
 
+// Classes by every computed method, so it takes none of one classing's options.
+void addcompare(CLI::App& app, Options& o, Raw& raw) {
+    CLI::Option* compare = app.add_flag(
+        "--compare", o.compare,
+        "Instead of one classing: the goodness of variance fit of every computed method for 1 to "
+        "15 classes, as CSV");
+    app.add_option("--target", raw.target,
+                   "With --compare: the Minimum Variance fit, 0 to 1, whose fewest classes are "
+                   "marked (default 0.80)");
+    for (const char* name : {"--classes", "--method", "--limits", "--format"})
+        compare->excludes(app.get_option(name));
+}
+
 // Later features: accepted by the parser, refused until they exist.
 std::optional<std::string> notavailable(const Raw& raw, const CLI::App& app) {
-    if (raw.compare) return "--compare: the comparison of methods is not available in this version";
     for (const Raw::Later& later : raw.mapping)
         if (app.count(later.name) > 0)
             return later.name + ": map export is not available in this version";
@@ -110,6 +120,18 @@ int positionin(const std::vector<std::string>& names, const std::string& name) {
     return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
+std::optional<double> wholenumber(std::string_view text);
+
+std::optional<std::string> taketarget(Options& o, const Raw& raw, bool targetgiven) {
+    if (!targetgiven) return std::nullopt;
+    if (!o.compare) return "--target belongs to --compare";
+    const auto target = wholenumber(raw.target);
+    if (!target || *target < 0 || *target > 1)
+        return "--target: \"" + raw.target + "\" is not a number from 0 to 1";
+    o.target = *target;
+    return std::nullopt;
+}
+
 // Turns the texts into Options, or names what is wrong with them.
 std::optional<std::string> finish(Options& o, const Raw& raw, const CLI::App& app) {
     const bool classesgiven = app.count("--classes") > 0;
@@ -119,6 +141,7 @@ std::optional<std::string> finish(Options& o, const Raw& raw, const CLI::App& ap
     o.method = positionin(METHODS, raw.method) + 1;
     o.format = static_cast<Format>(positionin(FORMATS, raw.format));
     if (auto fault = takelimits(o, raw, classesgiven)) return fault;
+    if (auto fault = taketarget(o, raw, app.count("--target") > 0)) return fault;
     // The state holds UTF-8; other bytes are read as the import reads old files.
     const std::string title = titlegiven ? raw.title : defaulttitle(o.datafile);
     o.title = isvalidutf8(title) ? title : cp1252toutf8(title);
@@ -173,6 +196,7 @@ Parsed parseargs(const std::vector<std::string>& args) {
     Raw raw;
     addclassing(app, parsed.options, raw);
     addoutput(app, parsed.options, raw);
+    addcompare(app, parsed.options, raw);
     app.set_version_flag("--version", std::string(PROGRAM) + " " + MORVIK_VERSION);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -1,6 +1,8 @@
 #pragma once
 // What morvik-classify was asked to do, read from its arguments.
 
+#include "classing/compare.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,10 @@ struct Options {
     Format format = Format::Results;
     std::string output;       // with outputgiven: the file to write
     bool outputgiven = false; // -o other than "-"
+    // --compare: the comparison table instead of one classing; the fewest
+    // Minimum Variance classes whose fit reaches target are marked.
+    bool compare = false;
+    double target = DEFAULT_GVF_TARGET;
 };
 
 // Either options to run with, or a text to print and the code to exit with:

@@ -116,6 +116,8 @@ Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out,
     // About 60 KB; kept off the stack.
     auto state = std::make_unique<AppState>();
     if (Outcome failed = readdata(*state, o, in)) return failed;
+    if (o.compare)
+        return deliver(compareoutput(compareclassings(*state), o.target), o, out, writer);
     if (Outcome refused = classify(*state, o)) return refused;
     return deliver(render(*state, o.format), o, out, writer);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace morvik {
 
@@ -149,7 +150,7 @@ ParseResult parsedatafile(std::string_view bytes) {
         ++lineno;
         if (skipblanks(line, 0) == line.size()) continue;
         if (result.records.size() == MAXOBS) {
-            result.error = faultat(lineno, "the file holds more than 1000 records");
+            result.error = faultat(lineno, "the file holds more than 32,767 records");
             break;
         }
         Record rec;
@@ -204,22 +205,115 @@ ImportResult importtext(AppState& s, std::string_view bytes, std::string_view ti
     return {ImportStatus::Success, std::string(IMPORT_OK)};
 }
 
-void shellsort(AppState& s) {
-    const int n = s.nobs;
+namespace {
+
+struct Entry {
+    double value;
+    int from; // the row whose name goes with the value
+};
+
+// The sort's increments 2^m - 1, largest first; none for fewer than two rows.
+std::vector<int> increments(int n) {
     int inc = 2;
     do
         inc *= 2;
     while (inc < n);
-    for (inc = (inc - 1) / 2; inc > 0; inc = (inc - 1) / 2) {
-        for (int i = 1; i <= n - inc; ++i) {
-            for (int j = i; j > 0; j -= inc) {
-                const int k = j + inc;
-                if (s.obsvalue[k] > s.obsvalue[j]) break;
-                std::swap(s.obsvalue[j], s.obsvalue[k]);
-                std::swap(s.obsname[j], s.obsname[k]);
-            }
-        }
+    std::vector<int> incs;
+    for (inc = (inc - 1) / 2; inc > 0; inc = (inc - 1) / 2)
+        incs.push_back(inc);
+    return incs;
+}
+
+bool lessvalue(const Entry& a, const Entry& b) {
+    return a.value < b.value;
+}
+
+// Inserts the entries of the run from row r + inc on, each in front of every
+// equal one, until a budget of moves is spent. Returns the first row not yet
+// inserted (beyond n when all are).
+int insertwithin(std::vector<Entry>& rows, int r, int inc, long budget) {
+    const auto n = static_cast<int>(rows.size()) - 1;
+    int k = r + inc;
+    for (; k <= n && budget >= 0; k += inc) {
+        const Entry e = rows[k];
+        int j = k - inc;
+        for (; j > 0 && e.value <= rows[j].value; j -= inc)
+            rows[j + inc] = rows[j];
+        rows[j + inc] = e;
+        budget -= (k - j) / inc - 1;
     }
+    return k;
+}
+
+// Rows r.. below k of the run hold their entries in final order, the rest as
+// before the pass. The rest, reversed and stable-sorted, go in front of the
+// equal ones already placed.
+void finishbysorting(std::vector<Entry>& rows, int r, int k, int inc, std::vector<Entry>& placed,
+                     std::vector<Entry>& rest) {
+    const auto n = static_cast<int>(rows.size()) - 1;
+    rest.clear();
+    for (int i = r + (n - r) / inc * inc; i >= k; i -= inc)
+        rest.push_back(rows[i]);
+    std::stable_sort(rest.begin(), rest.end(), lessvalue);
+    placed.clear();
+    for (int i = r; i < k; i += inc)
+        placed.push_back(rows[i]);
+    std::size_t a = 0;
+    std::size_t b = 0;
+    for (int i = r; i <= n; i += inc)
+        rows[i] = b == placed.size() || (a < rest.size() && !lessvalue(placed[b], rest[a]))
+                      ? rest[a++]
+                      : placed[b++];
+}
+
+// One pass of the exchanging steps is an insertion sort of each run of rows
+// r, r + inc, r + 2 inc, ... in which an entry moves in front of every equal
+// one. So each run ends up sorted by value with equal values in the reverse
+// of their order before the pass, whatever way that is computed. Insertion
+// in place is quickest on the nearly sorted runs of the later passes but
+// costs O(len^2) moves on ties; past a budget of moves a sort finishes the
+// run in O(len log len).
+void sortrun(std::vector<Entry>& rows, int r, int inc, std::vector<Entry>& placed,
+             std::vector<Entry>& rest) {
+    const auto n = static_cast<int>(rows.size()) - 1;
+    const int k = insertwithin(rows, r, inc, 4L * ((n - r) / inc + 1) + 16);
+    if (k <= n) finishbysorting(rows, r, k, inc, placed, rest);
+}
+
+// Row i takes the name of row from[i], for rows 1..n, following each cycle
+// of the permutation so that every name moves once.
+void permutenames(std::vector<std::string>& names, std::vector<Entry>& rows) {
+    const auto n = static_cast<int>(rows.size()) - 1;
+    for (int start = 1; start <= n; ++start) {
+        if (rows[start].from == 0) continue; // already in place
+        std::string held = std::move(names[start]);
+        int at = start;
+        while (rows[at].from != start) {
+            const int from = rows[at].from;
+            names[at] = std::move(names[from]);
+            rows[at].from = 0;
+            at = from;
+        }
+        names[at] = std::move(held);
+        rows[at].from = 0;
+    }
+}
+
+} // namespace
+
+void shellsort(AppState& s) {
+    const int n = s.nobs;
+    std::vector<Entry> rows(static_cast<std::size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i)
+        rows[i] = {s.obsvalue[i], i};
+    std::vector<Entry> placed;
+    std::vector<Entry> rest;
+    for (const int inc : increments(n))
+        for (int r = 1; r <= inc && r + inc <= n; ++r)
+            sortrun(rows, r, inc, placed, rest);
+    for (int i = 1; i <= n; ++i)
+        s.obsvalue[i] = rows[i].value;
+    permutenames(s.obsname, rows);
 }
 
 } // namespace morvik

@@ -67,8 +67,8 @@ inline constexpr std::string_view IMPORT_CANNOT_OPEN = "Problem accessing data. 
 inline constexpr std::string_view IMPORT_TOO_LARGE =
     "Problem reading data: the file is too large.  Please fix it.";
 
-// 1000 records with names of a few thousand characters fit with room to
-// spare; anything larger is not a data file for this program.
+// A full table of 32,767 records with names of about 2000 characters fits;
+// anything larger is not a data file for this program.
 inline constexpr std::size_t MAXFILEBYTES = 64u << 20;
 
 // Imports the file at path under title. Only a successful import changes s:

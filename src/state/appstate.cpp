@@ -4,9 +4,9 @@
 
 namespace morvik {
 
-AppState::AppState() {
-    obsname.fill(std::string(NAMELEN, ' '));
-}
+AppState::AppState()
+    : obsname(MAXOBS + 1, std::string(NAMELEN, ' ')), obsvalue(MAXOBS + 1, 0.0),
+      obsclass(MAXOBS + 1, 0) {}
 
 std::string fitname(std::string_view text) {
     std::string name(utf8cut(text, NAMELEN));

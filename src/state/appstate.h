@@ -10,15 +10,18 @@
 
 namespace morvik {
 
-inline constexpr int MAXOBS = 1000;
+// The most that the 16-bit counts, class numbers and positions hold.
+inline constexpr int MAXOBS = 32767;
 inline constexpr int MAXCLASSES = 15;
 inline constexpr int NAMELEN = 25; // characters (code points) of every obsname
 
 struct AppState {
     // Observation table, rows 0..MAXOBS; row 0 never holds an observation.
-    std::array<std::string, MAXOBS + 1> obsname; // UTF-8, exactly NAMELEN characters
-    std::array<double, MAXOBS + 1> obsvalue{};
-    std::array<std::int16_t, MAXOBS + 1> obsclass{};
+    // Sized once by the constructor and never resized; on the heap, since the
+    // full table is far too large for a stack.
+    std::vector<std::string> obsname; // UTF-8, exactly NAMELEN characters
+    std::vector<double> obsvalue;
+    std::vector<std::int16_t> obsclass;
 
     // Class table, rows 0..nclasses; empty until newclasstable first runs.
     std::vector<double> classlow;

@@ -1,6 +1,7 @@
 #include "ui/navigator.h"
 
 #include "ui/classingwindow.h"
+#include "ui/comparisonwindow.h"
 #include "ui/graphwindow.h"
 #include "ui/importwindow.h"
 #include "ui/limitswindow.h"
@@ -73,8 +74,16 @@ template <> ResultsWindow* Navigator::make<ResultsWindow>() {
     auto* w = new ResultsWindow(state_, desktop_);
     connect(w, &ResultsWindow::graphrequested, this, [this] { showgraph(true); });
     connect(w, &ResultsWindow::saverequested, this, &Navigator::opensave);
+    connect(w, &ResultsWindow::comparerequested, this, &Navigator::opencomparison);
     connect(w, &ResultsWindow::quitrequested, this, &Navigator::quit);
     connect(w, &ResultsWindow::finished, this, &Navigator::closeresults);
+    return w;
+}
+
+template <> ComparisonWindow* Navigator::make<ComparisonWindow>() {
+    auto* w = new ComparisonWindow(state_, desktop_);
+    connect(w, &ComparisonWindow::classtablechanged, this, &Navigator::followclasstable);
+    connect(w, &ComparisonWindow::classed, this, &Navigator::showcompared);
     return w;
 }
 
@@ -117,6 +126,7 @@ void Navigator::openimport() {
 
 void Navigator::dataimported() {
     get<MainWindow>().enabledata();
+    if (ComparisonWindow* w = existing<ComparisonWindow>()) w->dataimported();
 }
 
 void Navigator::showtext(const QString& text, double points) {
@@ -164,6 +174,15 @@ void Navigator::closeclassing() {
 void Navigator::showresults() {
     const ClassingWindow* classing = existing<ClassingWindow>();
     get<ResultsWindow>().showresults(classing != nullptr ? classing->methodtext() : QString());
+}
+
+void Navigator::opencomparison() {
+    get<ComparisonWindow>().open();
+}
+
+void Navigator::showcompared(const QString& methodcaption) {
+    closeclassing();
+    get<ResultsWindow>().showresults(methodcaption);
 }
 
 void Navigator::opensave() {

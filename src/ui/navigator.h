@@ -71,6 +71,13 @@ class Navigator : public QObject {
     // window's method box holds.
     void showresults();
 
+    // The results window's Compare.
+    void opencomparison();
+    // A classing chosen in the comparison table is done: the windows as the
+    // classing window's OK leaves them, the results captioned with the
+    // method's name.
+    void showcompared(const QString& methodcaption);
+
     // The results window's Save.
     void opensave();
     // The results window's OK: the classing window's lists emptied, then the

@@ -43,10 +43,13 @@ void ResultsWindow::build() {
     const char* heads[4] = {"Class", "Min", "Max", "N"};
     for (int i = 0; i < 4; ++i)
         heads_[i] = makelabel(this, HEADS[i], QString::fromLatin1(heads[i]));
+    for (int i = 0; i < 2; ++i)
+        fit_[i] = makelabel(this, FIT[i]);
     ok_ = makebutton(this, OK, QStringLiteral("OK"));
     graph_ = makebutton(this, GRAPH, QStringLiteral("Graph"));
     print_ = makebutton(this, PRINT, QStringLiteral("Print"));
     save_ = makebutton(this, SAVE, QStringLiteral("Save"));
+    compare_ = makebutton(this, COMPARE, QStringLiteral("Compare"));
     quit_ = makebutton(this, QUIT, QStringLiteral("Quit"));
 }
 
@@ -62,10 +65,12 @@ void ResultsWindow::place() {
     const int stretches[5] = {3, 1, 2, 2, 1};
     for (int i = 0; i < 5; ++i)
         grid->setColumnStretch(i, stretches[i]);
+    for (int i = 0; i < 2; ++i)
+        grid->addWidget(fit_[i], 3 + i, 1, 1, 4);
     grid->setRowStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ok_, graph_, print_, save_, quit_})
+    for (QPushButton* b : {ok_, graph_, compare_, print_, save_, quit_})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
@@ -79,6 +84,7 @@ void ResultsWindow::wire() {
     connect(graph_, &QPushButton::clicked, this, &ResultsWindow::graphrequested);
     connect(print_, &QPushButton::clicked, this, &ResultsWindow::print);
     connect(save_, &QPushButton::clicked, this, &ResultsWindow::saverequested);
+    connect(compare_, &QPushButton::clicked, this, &ResultsWindow::comparerequested);
     connect(quit_, &QPushButton::clicked, this, &ResultsWindow::quitrequested);
 }
 
@@ -93,11 +99,16 @@ void ResultsWindow::showresults(const QString& methodcaption) {
     lists_[2]->setlines(std::move(lines.lows));
     lists_[3]->setlines(std::move(lines.highs));
     lists_[4]->setlines(std::move(lines.counts));
+    const std::vector<std::string> fit = fitlines(state_);
+    for (std::size_t i = 0; i < 2; ++i)
+        fit_[i]->setText(i < fit.size() ? qtext(fit[i]) : QString());
 }
 
 void ResultsWindow::clearlists() {
     for (LineList* list : lists_)
         list->clear();
+    for (QLabel* line : fit_)
+        line->clear();
 }
 
 void ResultsWindow::ok() {

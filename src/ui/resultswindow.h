@@ -1,6 +1,7 @@
 #pragma once
 // The results window: every observation with its class, every class with its
-// limits and count, and the way on to Graph, Print, Save and back.
+// limits and count, how well the classing fits, and the way on to Graph,
+// Compare, Print, Save and back.
 
 #include "state/appstate.h"
 #include "ui/printing.h"
@@ -28,10 +29,14 @@ class ResultsWindow : public QWidget {
     static constexpr const char* COUNTS = "List5";
     // The headings over CLASSES, LOWS, HIGHS and COUNTS.
     static constexpr const char* HEADS[4] = {"Label3", "Label4", "Label5", "Label6"};
+    // Under the class lists: the fit, then how many observations are in no
+    // class (empty when none is).
+    static constexpr const char* FIT[2] = {"Label7", "Label8"};
     static constexpr const char* OK = "ok";
     static constexpr const char* GRAPH = "graph";
     static constexpr const char* PRINT = "printer";
     static constexpr const char* SAVE = "save";
+    static constexpr const char* COMPARE = "compare";
     static constexpr const char* QUIT = "quit";
 
     ResultsWindow(AppState& s, Desktop& desktop);
@@ -46,6 +51,7 @@ class ResultsWindow : public QWidget {
   signals:
     void graphrequested();
     void saverequested();
+    void comparerequested();
     void quitrequested();
     // OK: the lists emptied, every observation without a class, the window
     // hidden.
@@ -65,11 +71,13 @@ class ResultsWindow : public QWidget {
     QLabel* title_ = nullptr;
     QLabel* method_ = nullptr;
     QLabel* heads_[4] = {};
+    QLabel* fit_[2] = {};
     LineList* lists_[5] = {};
     QPushButton* ok_ = nullptr;
     QPushButton* graph_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* save_ = nullptr;
+    QPushButton* compare_ = nullptr;
     QPushButton* quit_ = nullptr;
 };
 

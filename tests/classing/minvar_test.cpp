@@ -3,6 +3,8 @@
 #include "classtest.h"
 #include "plainminvar.h"
 
+#include "classing/minvarscan.h"
+
 #include "casename.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace morvik {
@@ -71,7 +75,7 @@ TEST(MinVar, EqualValuesNeverPileClassesOnPositionOne) {
     }
 }
 
-// Random data sets of one shape; n from 1 to 1000, log-uniform so that small
+// Random data sets of one shape; n from 1 to 3000, log-uniform so that small
 // and large sizes both occur.
 using Shape = std::function<double(std::mt19937_64&)>;
 
@@ -95,24 +99,48 @@ void expectsamebits(const std::vector<double>& a, const std::vector<double>& b, 
     }
 }
 
+void expectsamecells(const AppState& fast, const AppState& plain) {
+    ASSERT_EQ(fast.matrixcols, plain.matrixcols);
+    ASSERT_EQ(fast.firstindex, plain.firstindex);
+    expectsamebits(fast.bestcost, plain.bestcost, "bestcost");
+}
+
+// Where the sums or their squares overflow, costs turn NaN and the plain
+// walk back can leave the table; there only the matrices are compared.
+bool sumsoverflow(const AppState& s) {
+    double s1 = 0;
+    double s2 = 0;
+    for (int i = 1; i <= s.nobs; ++i) {
+        s1 += std::fabs(s.obsvalue[i]);
+        s2 += s.obsvalue[i] * s.obsvalue[i];
+    }
+    return std::isinf(s1 * s1) || std::isinf(s2);
+}
+
 class MinVarOracle : public testing::TestWithParam<ShapeCase> {};
 
+// minvarlimits takes the prefix sums where they are exact; the chained scan,
+// which any data may take, must agree on those data too.
 TEST_P(MinVarOracle, MatchesThePlainLoopsBitForBit) {
     std::mt19937_64 rng(std::hash<std::string>{}(GetParam().name));
-    std::uniform_real_distribution<double> logn(0, std::log(1000.0));
+    std::uniform_real_distribution<double> logn(0, std::log(3000.0));
     for (int round = 0; round < 40; ++round) {
-        const int n = round == 0 ? 1000 : static_cast<int>(std::exp(logn(rng)));
+        const int n = round == 0 ? 3000 : static_cast<int>(std::exp(logn(rng)));
         const int k = round == 0 ? 15 : std::uniform_int_distribution<int>(1, std::min(n, 15))(rng);
         SCOPED_TRACE(testing::Message() << "round " << round << ", n " << n << ", k " << k);
         AppState fast = classedstate(drawvalues(rng, GetParam().draw, n), k);
+        AppState chained = fast;
         AppState plain = fast;
-        minvarlimits(fast);
         plainminvarlimits(plain);
-        ASSERT_EQ(fast.matrixcols, plain.matrixcols);
-        ASSERT_EQ(fast.firstindex, plain.firstindex);
-        expectsamebits(fast.bestcost, plain.bestcost, "bestcost");
-        expectsamebits(fast.classlow, plain.classlow, "classlow");
-        expectsamebits(fast.classhigh, plain.classhigh, "classhigh");
+        minvarlimits(fast);
+        ASSERT_NO_FATAL_FAILURE(expectsamecells(fast, plain));
+        if (!sumsoverflow(plain)) {
+            ASSERT_NO_FATAL_FAILURE(expectsamebits(fast.classlow, plain.classlow, "classlow"));
+            ASSERT_NO_FATAL_FAILURE(expectsamebits(fast.classhigh, plain.classhigh, "classhigh"));
+        }
+        chainedscan(setupcells(chained), std::span<const double>(chained.obsvalue.data(),
+                                                                 static_cast<std::size_t>(n) + 1));
+        ASSERT_NO_FATAL_FAILURE(expectsamecells(chained, plain)) << "chained scan";
     }
 }
 
@@ -166,25 +194,40 @@ double lognormal(std::mt19937_64& rng) {
     return std::round(std::exp(std::normal_distribution<double>(3, 1.5)(rng)));
 }
 
+int among(std::mt19937_64& rng, int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(rng);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MinVarOracle,
     testing::Values(
+        // Sums exact: the prefix-sum search.
         ShapeCase{"RoundedLognormal", lognormal},
-        ShapeCase{"FewValues",
-                  [](std::mt19937_64& r) {
-                      return static_cast<double>(std::uniform_int_distribution<int>(0, 4)(r));
-                  }},
+        ShapeCase{"FewValues", [](std::mt19937_64& r) { return double(among(r, 0, 4)); }},
+        // An even grid of values: many exact ties and near-ties of cost.
+        ShapeCase{"Grid", [](std::mt19937_64& r) { return double(among(r, 0, 200)); }},
+        ShapeCase{"Quarters", [](std::mt19937_64& r) { return lognormal(r) / 4; }},
+        // Squares of up to 1.7e6 add up to near 2^53 at n = 3000.
+        ShapeCase{"LargeExact",
+                  [](std::mt19937_64& r) { return double(among(r, 1'000'000, 1'700'000)); }},
+        // Multiples of 2^-530, whose squares are subnormal.
+        ShapeCase{"SubnormalSquares",
+                  [](std::mt19937_64& r) { return std::ldexp(among(r, -3000, 3000), -530); }},
+        // Sums that round: the chained scan.
         ShapeCase{"Runs",
                   [](std::mt19937_64& r) {
                       // mostly repeats of a handful of values, a few stragglers
-                      return std::uniform_int_distribution<int>(0, 9)(r) < 8
+                      return among(r, 0, 9) < 8
                                  ? std::floor(lognormal(r) / 50) * 50
                                  : std::uniform_real_distribution<double>(0, 1000)(r);
                   }},
-        ShapeCase{"HugeOffset",
+        ShapeCase{"Percents",
                   [](std::mt19937_64& r) {
-                      return 1e12 + std::uniform_int_distribution<int>(0, 30)(r) * 0.25;
+                      return std::round(std::normal_distribution<double>(1.5, 6)(r) * 10) / 10;
                   }},
+        // Counts in the millions: exact sums for small n only.
+        ShapeCase{"BigCounts", [](std::mt19937_64& r) { return std::round(lognormal(r) * 2e4); }},
+        ShapeCase{"HugeOffset", [](std::mt19937_64& r) { return 1e12 + among(r, 0, 30) * 0.25; }},
         ShapeCase{"OffsetLognormal", [](std::mt19937_64& r) { return 1e7 + lognormal(r); }},
         ShapeCase{"Negative",
                   [](std::mt19937_64& r) { return std::normal_distribution<double>(-50, 30)(r); }},
@@ -192,10 +235,46 @@ INSTANTIATE_TEST_SUITE_P(
                   [](std::mt19937_64& r) {
                       return std::uniform_real_distribution<double>(-1, 1)(r) * 1e-160;
                   }},
+        // Multiples of 2^-538, whose squares round to subnormals or 0.
+        ShapeCase{"BelowQuantum",
+                  [](std::mt19937_64& r) { return std::ldexp(among(r, -3000, 3000), -538); }},
         ShapeCase{"Enormous",
                   [](std::mt19937_64& r) {
                       return std::uniform_real_distribution<double>(1, 9)(r) * 1e150;
                   }}),
+    CaseName{});
+
+struct ExactCase {
+    const char* name;
+    std::vector<double> values;
+    bool exact;
+    friend void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ExactSums : public testing::TestWithParam<ExactCase> {};
+
+// The prefix-sum search is only sound where no running sum rounds; these
+// sit on either side of the edges.
+TEST_P(ExactSums, TellsWhereNoSumRounds) {
+    std::vector<double> x{0};
+    x.insert(x.end(), GetParam().values.begin(), GetParam().values.end());
+    EXPECT_EQ(sumsareexact(x), GetParam().exact);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ExactSums,
+    testing::Values(
+        ExactCase{"counts", {3, 17, 17, 250000}, true}, ExactCase{"allzero", {0, 0, 0}, true},
+        ExactCase{"negativequarters", {-2.25, 0.5, 7}, true}, ExactCase{"tenth", {0.1}, false},
+        // 94906265^2 + 2 < 2^53 < 94906267^2
+        ExactCase{"squaresjustbelow", {94906265, 1, 1}, true},
+        ExactCase{"squaretoolarge", {94906267}, false},
+        ExactCase{"squaresaddtoomuch", {67108863, 67108863, 67108863}, false},
+        ExactCase{"subnormalsquares", {std::ldexp(3, -537), std::ldexp(1, -537)}, true},
+        ExactCase{"squaresunderflow", {std::ldexp(3, -538)}, false},
+        ExactCase{"subnormalvalue", {std::ldexp(3, -1070), 1}, false},
+        ExactCase{"squaresoverflow", {1e300}, false},
+        ExactCase{"sumsquaredoverflows", {std::ldexp(1, 511), std::ldexp(1, 511)}, false}),
     CaseName{});
 
 // Total within-class sum of squared deviations, each class in two passes.

@@ -100,6 +100,8 @@ const ExactCase EXACT[] = {
      "{\n"
      "  \"title\": \"Sample data\",\n"
      "  \"method\": \"Equal Interval\",\n"
+     // 1 - 94612.5 / 28187662.33 and 1 - 435 / 8655.33, rounded to nearest.
+     "  \"fit\": {\"gvf\": 0.9966434781119711, \"tai\": 0.949741970268813, \"noclass\": 0},\n"
      "  \"classes\": [\n"
      "    {\"low\": 23, \"high\": 3377.5, \"count\": 2},\n"
      "    {\"low\": 3377.6, \"high\": 6732, \"count\": 1}\n"

@@ -84,6 +84,27 @@ const Invocation DONE[] = {
      "Wisconsin                 23  0 \nArkansas                  458  2 \n"
      "Maine                     6732  2 \n",
      ""},
+    // Arkansas and Wisconsin apart from Maine: GVF 1 - 94612.5 / 28187662.33.
+    {"compare_marks_the_fewest_classes",
+     {"-", "--compare"},
+     THREE,
+     EXIT_DONE,
+     "classes,equal,quantiles,stdev,minvar,mark\n1,0.0000,0.0000,0.0000,0.0000,\n"
+     "2,0.9966,0.9966,0.9966,0.9966,*\n3,0.9966,1.0000,0.9966,1.0000,\n",
+     ""},
+    {"compare_target_one",
+     {"-", "--compare", "--target", "1"},
+     THREE,
+     EXIT_DONE,
+     "classes,equal,quantiles,stdev,minvar,mark\n1,0.0000,0.0000,0.0000,0.0000,\n"
+     "2,0.9966,0.9966,0.9966,0.9966,\n3,0.9966,1.0000,0.9966,1.0000,*\n",
+     ""},
+    {"compare_target_zero_one_value",
+     {"-", "--compare", "--target=0"},
+     "a, 5\n",
+     EXIT_DONE,
+     "classes,equal,quantiles,stdev,minvar,mark\n1,1.0000,1.0000,1.0000,1.0000,*\n",
+     ""},
     {"user_limits_equal_pass",
      {"-", "-m", "user", "-k", "1", "--limits=-1:-1", "-f", "report"},
      "a, -1\n",
@@ -125,12 +146,12 @@ const Invocation UNREADABLE[] = {
      EXIT_UNREADABLE,
      "",
      failure("stdin: Problem reading data: the file holds no records.  Please fix it.")},
-    {"stdin_of_1001_records",
+    {"stdin_of_32768_records",
      {"-"},
-     records(1001),
+     records(MAXOBS + 1),
      EXIT_UNREADABLE,
      "",
-     failure("stdin: Problem reading data at line 1001: the file holds more than 1000 records.  "
+     failure("stdin: Problem reading data at line 32768: the file holds more than 32,767 records.  "
              "Please fix it.")},
 };
 
@@ -209,12 +230,42 @@ const Invocation USAGE_ERRORS[] = {
      EXIT_USAGE,
      "",
      usageerror("--limits: at most 15 classes")},
-    {"compare_not_yet",
-     {"--compare", "a.txt"},
+    {"compare_with_a_method",
+     {"--compare", "-m", "equal", "a.txt"},
      "",
      EXIT_USAGE,
      "",
-     usageerror("--compare: the comparison of methods is not available in this version")},
+     usageerror("--method excludes --compare")},
+    {"compare_with_classes",
+     {"--compare", "-k", "3", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--classes excludes --compare")},
+    {"compare_with_a_format",
+     {"-f", "json", "--compare", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--format excludes --compare")},
+    {"target_without_compare",
+     {"--target", "0.9", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--target belongs to --compare")},
+    {"target_above_one",
+     {"--compare", "--target", "1.5", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--target: \"1.5\" is not a number from 0 to 1")},
+    {"target_not_a_number",
+     {"--compare", "--target", "0.9x", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--target: \"0.9x\" is not a number from 0 to 1")},
     {"map_not_yet",
      {"--map", "states.shp", "--svg", "m.svg", "a.txt"},
      "",
@@ -291,7 +342,7 @@ TEST(Run, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.code, EXIT_DONE);
     EXPECT_EQ(help.err, "");
     for (const char* option : {"--classes", "--method", "--limits", "--title", "--format",
-                               "--output", "--compare", "--map", "--key", "--palette"})
+                               "--output", "--compare", "--target", "--map", "--key", "--palette"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const Ran version = invoke({"--version"});
     EXPECT_EQ(version.code, EXIT_DONE);

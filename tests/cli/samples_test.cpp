@@ -2,10 +2,12 @@
 // windows show, print and save for the same classing.
 
 #include "casename.h"
+#include "classing/fit.h"
 #include "cli/options.h"
 #include "invoke.h"
 #include "output/listing.h"
 #include "output/results.h"
+#include "state/numforms.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -103,9 +105,13 @@ TEST_P(Samples, ListingIsWhatListDataShows) {
 TEST_P(Samples, JsonHoldsTheClassingExactly) {
     const auto s = windows();
     const nlohmann::json j = nlohmann::json::parse(output("json"));
-    EXPECT_EQ(j.size(), 4u);
+    EXPECT_EQ(j.size(), 5u);
     EXPECT_EQ(j["title"], s->title);
     EXPECT_EQ(j["method"], s->methodname);
+    const FitStats fit = fitstats(*s);
+    EXPECT_EQ(j["fit"]["gvf"].get<double>(), fit.gvf);
+    EXPECT_EQ(j["fit"]["tai"].get<double>(), fit.tai);
+    EXPECT_EQ(j["fit"]["noclass"], fit.unclassed);
     ASSERT_EQ(j["classes"].size(), static_cast<std::size_t>(s->nclasses));
     for (int n = 1; n <= s->nclasses; ++n) {
         const auto& c = j["classes"][static_cast<std::size_t>(n - 1)];
@@ -123,6 +129,44 @@ TEST_P(Samples, JsonHoldsTheClassingExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Samples, testing::ValuesIn(samplecases()), CaseName{});
+
+struct CompareCase {
+    std::string name;
+    std::string file;
+    friend void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CompareSamples : public testing::TestWithParam<CompareCase> {};
+
+// Every cell is the fit of the classing the windows make with that number of
+// classes and method; the mark is the fewest Minimum Variance classes that
+// reach 0.80.
+TEST_P(CompareSamples, EveryCellIsTheWindowsClassing) {
+    const std::string path = sample(GetParam().file);
+    std::string want = "classes,equal,quantiles,stdev,minvar,mark\n";
+    bool marked = false;
+    for (int k = 1; k <= MAXCLASSES; ++k) {
+        want += std::to_string(k);
+        double minvar = 0;
+        for (int method = 1; method <= 4; ++method) {
+            minvar = fitstats(*classinwindows(path, "", k, method)).gvf;
+            want += "," + fixedform(minvar, 4);
+        }
+        const bool mark = !marked && minvar >= 0.8;
+        marked = marked || mark;
+        want += mark ? ",*\n" : ",\n";
+    }
+    const Ran r = invoke({path, "--compare"});
+    EXPECT_EQ(r.code, EXIT_DONE) << r.err;
+    EXPECT_EQ(r.out, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CompareSamples,
+                         testing::Values(CompareCase{"states", "us-states-population-2020.txt"},
+                                         CompareCase{"change",
+                                                     "us-states-population-change-2010-2020.txt"},
+                                         CompareCase{"seats", "us-house-seats-2020.txt"}),
+                         CaseName{});
 
 } // namespace
 } // namespace morvik::cli

@@ -7,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <random>
 #include <string>
+#include <utility>
 
 namespace morvik {
 namespace {
@@ -68,7 +75,6 @@ TEST(Import, FailuresChangeNothing) {
 
 TEST(Import, SecondImportRestartsSumsAndKeepsClasses) {
     AppState s;
-    s.obsclass = {};
     s.obsclass[1] = 2;
     loadrecords(s, {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}, "four");
     loadrecords(s, {{"x", 10}, {"y", 20}}, "two");
@@ -117,13 +123,88 @@ TEST(Shellsort, ClassesStayInPlaceAndLargeTablesSort) {
     for (int i = 1; i <= MAXOBS; ++i)
         s.obsclass[i] = static_cast<std::int16_t>(i % 15);
     loadrecords(s, recs, "big");
-    ASSERT_EQ(s.nobs, 1000);
+    ASSERT_EQ(s.nobs, MAXOBS);
     for (int i = 2; i <= s.nobs; ++i)
         ASSERT_LE(s.obsvalue[i - 1], s.obsvalue[i]);
     for (int i = 1; i <= MAXOBS; ++i)
         ASSERT_EQ(s.obsclass[i], i % 15);
     EXPECT_GT(s.stdev, 0);
 }
+
+// The exchanging steps of the sort exactly as written, exchange by exchange:
+// the reference for the order in which equal values end up.
+void literalshellsort(AppState& s) {
+    const int n = s.nobs;
+    int inc = 2;
+    do
+        inc *= 2;
+    while (inc < n);
+    for (inc = (inc - 1) / 2; inc > 0; inc = (inc - 1) / 2) {
+        for (int i = 1; i <= n - inc; ++i) {
+            for (int j = i; j > 0; j -= inc) {
+                const int k = j + inc;
+                if (s.obsvalue[k] > s.obsvalue[j]) break;
+                std::swap(s.obsvalue[j], s.obsvalue[k]);
+                std::swap(s.obsname[j], s.obsname[k]);
+            }
+        }
+    }
+}
+
+struct TieCase {
+    const char* name;
+    std::function<double(std::mt19937_64&)> draw;
+    friend void PrintTo(const TieCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShellsortTies : public testing::TestWithParam<TieCase> {};
+
+// Random tables of 1 to 3000 rows, each name unique, so that any difference
+// in the order of equal values shows; the class column must not move.
+TEST_P(ShellsortTies, MatchesTheExchangingSteps) {
+    std::mt19937_64 rng(std::hash<std::string>{}(GetParam().name));
+    std::uniform_real_distribution<double> logn(0, std::log(3000.0));
+    for (int round = 0; round < 30; ++round) {
+        const int n = round == 0 ? 3000 : static_cast<int>(std::exp(logn(rng)));
+        SCOPED_TRACE(testing::Message() << "round " << round << ", n " << n);
+        AppState fast;
+        fast.nobs = static_cast<std::int16_t>(n);
+        for (int i = 1; i <= n; ++i) {
+            fast.obsvalue[i] = GetParam().draw(rng);
+            fast.obsname[i] = fitname("r" + std::to_string(i));
+            fast.obsclass[i] = static_cast<std::int16_t>(i % 7);
+        }
+        AppState literal = fast;
+        shellsort(fast);
+        literalshellsort(literal);
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_EQ(fast.obsname[i], literal.obsname[i]) << "row " << i;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.obsvalue[i]),
+                      std::bit_cast<std::uint64_t>(literal.obsvalue[i]))
+                << "row " << i;
+            ASSERT_EQ(fast.obsclass[i], i % 7) << "row " << i;
+        }
+    }
+}
+
+double among(std::mt19937_64& rng, int values) {
+    return std::uniform_int_distribution<int>(0, values - 1)(rng);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ShellsortTies,
+    testing::Values(TieCase{"allequal", [](std::mt19937_64&) { return 4.5; }},
+                    TieCase{"twovalues", [](std::mt19937_64& r) { return among(r, 2); }},
+                    TieCase{"tenvalues", [](std::mt19937_64& r) { return among(r, 10) - 5; }},
+                    TieCase{"hundredvalues", [](std::mt19937_64& r) { return among(r, 100); }},
+                    TieCase{"distinct",
+                            [](std::mt19937_64& r) {
+                                return std::uniform_real_distribution<double>(-1e6, 1e6)(r);
+                            }},
+                    // -0 and +0 compare equal, so they are ties like any other.
+                    TieCase{"signedzeros",
+                            [](std::mt19937_64& r) { return among(r, 2) ? 0.0 : -0.0; }}),
+    CaseName{});
 
 struct FileCase {
     const char* name;
@@ -187,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Empty", "", "Problem reading data: the file holds no records.  Please fix it."},
         FileCase{"OnlyBlank", "\r\n  \r\n",
                  "Problem reading data: the file holds no records.  Please fix it."},
-        FileCase{"TooMany", manylines(1001), fault(1001, "the file holds more than 1000 records")},
+        FileCase{"Full", manylines(MAXOBS), "", MAXOBS},
+        FileCase{"TooMany", manylines(MAXOBS + 1),
+                 fault(32768, "the file holds more than 32,767 records")},
         FileCase{"NoComma", "a, 1\r\n\r\nb 2\r\n", fault(3, "there is no comma after the name")},
         FileCase{"OpenQuote", "\"abc, 5\r\n", fault(1, "the name has no closing quote")},
         FileCase{"TextAfterQuote", "\"ab\"c, 5\r\n", fault(1, "there is no comma after the name")},
@@ -271,15 +354,18 @@ TEST(Parse, OldFilesAreReadAsWindows1252) {
                                     "bec");
 }
 
-TEST(Import, ThousandRecordsWithThousandCharacterNames) {
+// About 60 MB, just below the size limit of a data file.
+TEST(Import, FullTableWithLongNames) {
     std::string text;
     for (int i = 0; i < MAXOBS; ++i)
-        text += std::to_string(i % 10) + std::string(999, 'x') + ", " + std::to_string(MAXOBS - i) +
-                "\r\n";
+        text += std::to_string(i % 10) + std::string(1829, 'x') + ", " +
+                std::to_string(MAXOBS - i) + "\r\n";
+    ASSERT_GT(text.size(), 60'000'000u);
     AppState s;
     ASSERT_EQ(importtext(s, text, "long names").status, ImportStatus::Success);
     EXPECT_EQ(s.nobs, MAXOBS);
-    EXPECT_EQ(readname(s, 1), "9" + std::string(24, 'x')); // the last record holds the least value
+    // The last record holds the least value.
+    EXPECT_EQ(readname(s, 1), std::to_string((MAXOBS - 1) % 10) + std::string(24, 'x'));
     EXPECT_EQ(s.obsvalue[MAXOBS], MAXOBS);
 }
 

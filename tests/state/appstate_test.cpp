@@ -16,7 +16,9 @@ TEST(AppState, StartsEmpty) {
     EXPECT_EQ(s.nobs, 0);
     EXPECT_EQ(s.nclasses, 0);
     EXPECT_TRUE(s.classlow.empty());
-    EXPECT_EQ(s.obsname.size(), 1001u);
+    EXPECT_EQ(s.obsname.size(), 32768u);
+    EXPECT_EQ(s.obsvalue.size(), 32768u);
+    EXPECT_EQ(s.obsclass.size(), 32768u);
     EXPECT_EQ(s.obsvalue[0], 0.0);
     EXPECT_FALSE(s.fromresults);
 }

@@ -525,7 +525,7 @@ class classingtest : public QObject {
     void printtopdf() {
         AppState s;
         std::vector<Record> records;
-        for (int i = 1; i <= MAXOBS; ++i)
+        for (int i = 1; i <= 1000; ++i)
             records.push_back({"Place number " + std::to_string(i), (i * 7919) % 1000 + 0.25});
         loadrecords(s, records, "A thousand places");
         newclasstable(s, 15);

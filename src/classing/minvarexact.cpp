@@ -1,0 +1,268 @@
+// The monotone scan, for data whose running sums involve no rounding.
+//
+// Exact sums. Let every value be a whole multiple m_p of q = 2^e and
+// sum m_p^2 < 2^53. Every running sum of the plain programme, of values or
+// of squares over a run of positions, is then a multiple of q (or q^2) below
+// 2^53 of them (|m| <= m^2 for whole m), so it is representable and no
+// addition rounds: each equals the difference of two prefix sums, which
+// rounds no more. So d(i, l), the computed sum of squared deviations of the
+// run i..l, comes out of the prefix sums bit-identical, in O(1).
+//
+// Error bound. With exact sums S1, S2 only s1 * s1, the division and the
+// subtraction round, so |d - D| <= (2u + u^2) S1^2 / w + u |S2 - S1^2 / w|
+// + 2 ETA <= 3.001 u S2 + 2 ETA, D being the exact sum of squared deviations
+// (S1^2 / w <= S2). The candidate fl(d + B) adds u |d + B|. So with
+// C(i, l) = D(i, l) + B(i - 1), B the previous row as stored,
+//     |cand(i, l) - C(i, l)| <= eps(i, l) = 3.002 u S2 + u |C(i, l)| + 3 ETA.
+// A quick candidate that multiplies by a rounded 1 / w instead of dividing
+// rounds once more: within 4.003 u S2 + u |C(i, l)| + 3 ETA of C(i, l).
+//
+// Near sets. D obeys the quadrangle inequality on sorted data:
+// D(a, c) + D(b, d) <= D(a, d) + D(b, c) for a < b <= c < d, and so does C,
+// whose B terms cancel. Let m(l) be the least C(i, l) and N(l) the
+// candidates with C(i, l) <= m(l) + DELTA, for one DELTA over the row. If
+// i < every member of N(l') and l' < l, take j an exact least at l':
+// C(i, l) - C(j, l) >= C(i, l') - C(j, l') > DELTA, so i is not in N(l);
+// likewise a candidate above every member of N(l') is not in N(l) for l < l'.
+// The lowest and highest members of N(l) therefore never fall as l grows.
+// The cell's computed winner (least candidate, lowest position on ties)
+// lies in N(l) once DELTA >= eps at the exact least plus eps at the winner,
+// and every candidate outside N(l) rounds above the winner. Take
+// DELTA = 16u (P2 + |B|max) + 16 ETA, P2 the sum of all squares (no S2 is
+// larger) and |B|max >= |m(l)|, since B(l - 1) >= m(l) >= least B. Then
+// every member of N(l) has a quick candidate within 2 DELTA of the least
+// quick candidate, which a computed limit of 3 DELTA covers whatever its own
+// rounding.
+//
+// Search. Divide and conquer over l: the middle cell makes the quick
+// candidates of every position its neighbours allow, and the positions
+// from the lowest to the highest quick candidate within 3 DELTA of the
+// least hold N(l). Only those it tests, as the plain programme does, for
+// its winner; they bound the cells left of it from above and those right of
+// it from below. So ties and near-ties are all tested, and each winner is
+// the plain programme's. O(n log n) quick candidates per row where the near
+// sets are small.
+
+#include "classing/minvarscan.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace morvik {
+namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double U = 0x1p-53;                                     // unit roundoff
+constexpr double ETA = std::numeric_limits<double>::denorm_min(); // smallest subnormal
+
+// Two neighbouring positions side by side.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair load(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The exponent of the lowest set bit of a finite x other than 0, from its
+// bits: the significand (with its hidden bit when normal) times 2^(e - 1075).
+int lowbit(double x) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto e = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    return e == 0 ? std::countr_zero(m) - 1074
+                  : std::countr_zero(m | std::uint64_t{1} << 52) + e - 1075;
+}
+
+struct PrefixSums {
+    std::vector<double> p1; // p1[l]: sum of the values at positions 1..l
+    std::vector<double> p2; // p2[l]: sum of their squares
+};
+
+PrefixSums prefixsums(std::span<const double> x, int n) {
+    PrefixSums s{std::vector<double>(static_cast<std::size_t>(n) + 1),
+                 std::vector<double>(static_cast<std::size_t>(n) + 1)};
+    for (int i = 1; i <= n; ++i) {
+        const double v = x[static_cast<std::size_t>(i)];
+        s.p1[i] = s.p1[i - 1] + v;
+        s.p2[i] = s.p2[i - 1] + v * v;
+    }
+    return s;
+}
+
+// d of the run i..l, bit for bit as the plain programme computes it.
+double sqdev(const double* p1, const double* p2, int i, int l) {
+    const double s1 = p1[l] - p1[i - 1];
+    const double s2 = p2[l] - p2[i - 1];
+    const double w = l - i + 1;
+    return s2 - s1 * s1 / w;
+}
+
+// 3 DELTA for the row after `prev` (see above).
+double nearspread(const double* prev, int c, int n, double p2) {
+    double most = 0;
+    for (int j = c - 1; j < n; ++j)
+        most = std::max(most, std::fabs(prev[j]));
+    return 3 * (16 * U * (p2 + most) + 16 * ETA);
+}
+
+// The rounded reciprocals of the class sizes, falling: recip[j] = 1 / (n + 1 - j),
+// so that positions i, i + 1 of cell l find theirs at recip[n - l + i], side by side.
+std::vector<double> fallingreciprocals(int n) {
+    std::vector<double> recip(static_cast<std::size_t>(n) + 1);
+    for (int j = 1; j <= n; ++j)
+        recip[j] = 1.0 / (n + 1 - j);
+    return recip;
+}
+
+// Fills the cells (c, c..n) of one row from the row before it.
+class RowSearch {
+  public:
+    RowSearch(const PrefixSums& sums, const std::vector<double>& recip, const MinVarCells& cells,
+              int c, std::vector<double>& scratch)
+        : p1_(sums.p1.data()), p2_(sums.p2.data()), recip_(recip.data()),
+          prev_(cells.costrow(c - 1)), cost_(cells.costrow(c)), first_(cells.firstrow(c)),
+          quick_(scratch.data()), n_(cells.n),
+          spread_(nearspread(prev_, c, cells.n, sums.p2.back())) {}
+
+    // Cells a..b, whose near sets all lie within positions p..q.
+    void solve(int a, int b, int p, int q) {
+        while (a <= b) {
+            const int l = a + (b - a) / 2;
+            const Near near = cell(l, p, std::min(q, l));
+            solve(a, l - 1, p, near.hi);
+            a = l + 1;
+            p = near.lo;
+        }
+    }
+
+    std::int64_t tests() const { return tests_; }
+
+  private:
+    struct Near {
+        int lo;
+        int hi;
+    };
+
+    // Cell l from positions p..q: the span that holds its near set, whose
+    // candidates it tests from the top down, an equal one replacing. One
+    // position alone is the winner.
+    Near cell(int l, int p, int q) {
+        if (p == q) {
+            cost_[l] = sqdev(p1_, p2_, p, l) + prev_[p - 1];
+            first_[l] = static_cast<std::int16_t>(p);
+            ++tests_;
+            return {p, p};
+        }
+        const double limit = quickcandidates(l, p, q) + spread_;
+        int lo = p;
+        while (!(quick_[lo] <= limit))
+            ++lo;
+        int hi = q;
+        while (!(quick_[hi] <= limit))
+            --hi;
+        double best = INF;
+        int at = hi;
+        for (int i = hi; i >= lo; --i) {
+            const double cand = sqdev(p1_, p2_, i, l) + prev_[i - 1];
+            if (!(best < cand)) {
+                best = cand;
+                at = i;
+            }
+        }
+        cost_[l] = best;
+        first_[l] = static_cast<std::int16_t>(at);
+        tests_ += (q - p + 1) + (hi - lo + 1);
+        return {lo, hi};
+    }
+
+    // Fills quick_[p..q], two positions at a time, and returns the least.
+    // Works on local copies of the members, which the stores could alias.
+    double quickcandidates(int l, int p, int q) const {
+        const double* const p1 = p1_ + p - 1;
+        const double* const p2 = p2_ + p - 1;
+        const double* const prev = prev_ + p - 1;
+        const double* const recip = recip_ + n_ - l + p;
+        double* const quick = quick_ + p;
+        const Pair s1l = {p1_[l], p1_[l]};
+        const Pair s2l = {p2_[l], p2_[l]};
+        const int count = q - p + 1;
+        Pair least = {INF, INF};
+        int j = 0;
+        for (; j + 1 < count; j += 2) {
+            const Pair s1 = s1l - load(p1 + j);
+            const Pair s2 = s2l - load(p2 + j);
+            const Pair v = (s2 - s1 * s1 * load(recip + j)) + load(prev + j);
+            std::memcpy(quick + j, &v, sizeof v);
+            least = v < least ? v : least;
+        }
+        double most = std::min(least[0], least[1]);
+        if (j < count) {
+            const double s1 = p1_[l] - p1[j];
+            quick[j] = (p2_[l] - p2[j] - s1 * s1 * recip[j]) + prev[j];
+            most = std::min(most, quick[j]);
+        }
+        return most;
+    }
+
+    const double* p1_;
+    const double* p2_;
+    const double* recip_;
+    const double* prev_;
+    double* cost_;
+    std::int16_t* first_;
+    double* quick_;
+    int n_;
+    double spread_;
+    std::int64_t tests_ = 0;
+};
+
+} // namespace
+
+bool sumsareexact(std::span<const double> x) {
+    int e = INT_MAX;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        if (!std::isfinite(x[i])) return false;
+        if (x[i] != 0) e = std::min(e, lowbit(x[i]));
+    }
+    if (e == INT_MAX) return true; // all 0
+    // q^2 must be a multiple of the least subnormal, and (2^53 q)^2, above
+    // the square of any sum, finite.
+    if (e < -537 || e > 458) return false;
+    const double perq = std::ldexp(1.0, -e);
+    double units = 0; // of q^2, exact while below 2^53
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        const double m = x[i] * perq; // exact: a whole number, or too large
+        units += m * m;
+        if (!(units < 0x1p53)) return false;
+    }
+    return true;
+}
+
+std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x) {
+    const int n = cells.n;
+    const PrefixSums sums = prefixsums(x, n);
+    double* const row1 = cells.costrow(1);
+    for (int l = 2; l <= n; ++l)
+        row1[l] = sqdev(sums.p1.data(), sums.p2.data(), 1, l);
+    const std::vector<double> recip = fallingreciprocals(n);
+    std::vector<double> scratch(static_cast<std::size_t>(n) + 1);
+    std::int64_t tests = 0;
+    for (int c = 2; c <= cells.k; ++c) {
+        // Fewer positions than classes: every candidate is +infinity, and
+        // the lowest position, 2, stays.
+        std::fill(cells.firstrow(c) + 2, cells.firstrow(c) + c, std::int16_t{2});
+        RowSearch row(sums, recip, cells, c, scratch);
+        row.solve(c, n, c, n);
+        tests += row.tests();
+    }
+    return tests;
+}
+
+} // namespace morvik

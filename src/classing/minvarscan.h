@@ -1,0 +1,53 @@
+#pragma once
+// The two ways minvarlimits fills its working matrices, each cell exactly as
+// the plain programme leaves it (see minvar.cpp). Internal to the classing
+// folder and its tests.
+
+#include "state/appstate.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace morvik {
+
+// The matrices bestcost and firstindex of k + 1 rows and n + 1 columns,
+// row-major, with the start values already in: cost(1, 1) = 0, every other
+// cost +infinity, first(c, 1) = 1.
+struct MinVarCells {
+    double* costs;
+    std::int16_t* firsts;
+    int n;
+    int k;
+
+    std::size_t at(int c, int l) const {
+        return static_cast<std::size_t>(c) * static_cast<std::size_t>(n + 1) +
+               static_cast<std::size_t>(l);
+    }
+    double* costrow(int c) const { return costs + at(c, 0); }
+    std::int16_t* firstrow(int c) const { return firsts + at(c, 0); }
+};
+
+// Re-creates s.bestcost and s.firstindex for nobs and nclasses, with their
+// start values and row 1's first positions (always 1).
+MinVarCells setupcells(AppState& s);
+
+// True when every running sum the plain programme forms, of the values and
+// of their squares over any run of positions, is exact: all values are whole
+// multiples of one power of two q, q^2 a representable quantum, and the
+// squares add up to fewer than 2^53 units of q^2; and no sum's square
+// overflows. The sums are then the same in any order. x holds the values at
+// positions 1..n (x[0] unused).
+bool sumsareexact(std::span<const double> x);
+
+// Needs sumsareexact and the values in ascending order. Searches each row
+// over prefix sums in O(n log n) where near-ties are few. Returns the number
+// of candidates tested.
+std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x);
+
+// For any data: each class's sums are chained down from its end position,
+// as the plain programme chains them, and cells skip only candidates that
+// provably cannot win or tie. Returns the number of candidates tested.
+std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> x);
+
+} // namespace morvik

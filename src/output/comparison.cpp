@@ -1,0 +1,69 @@
+#include "output/comparison.h"
+
+#include "state/appstate.h"
+#include "state/numforms.h"
+
+#include <algorithm>
+
+namespace morvik {
+namespace {
+
+constexpr int YTICKS = 5; // steps of 0.2
+
+std::string classes(int k) {
+    return intform(k) + (k == 1 ? " class" : " classes");
+}
+
+double placeof(int k, int rows) {
+    if (rows <= 1) return 0.5;
+    return static_cast<double>(k - 1) / static_cast<double>(rows - 1);
+}
+
+const ComparisonCell& cellof(const Comparison& c, int k, int column) {
+    return c.cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];
+}
+
+std::vector<PlotPoint> lineof(const Comparison& c, int column) {
+    std::vector<PlotPoint> line;
+    for (int k = 1; k <= c.rows; ++k) {
+        const ComparisonCell& cell = cellof(c, k, column);
+        if (cell.done) line.push_back({placeof(k, c.rows), std::clamp(cell.gvf, 0.0, 1.0)});
+    }
+    return line;
+}
+
+} // namespace
+
+std::string_view comparedname(int column) {
+    const int method = COMPAREDMETHODS[static_cast<std::size_t>(column)];
+    return METHODNAMES[static_cast<std::size_t>(method - 1)];
+}
+
+std::string marktext(const Comparison& c, double target) {
+    if (c.rows < 1) return {};
+    const std::string method(comparedname(MINVARCOLUMN));
+    const std::string level = fixedform(target, 2);
+    if (const int k = fewestclasses(c, target); k > 0)
+        return method + " reaches " + level + " with " + classes(k);
+    return method + " stays below " + level + " with up to " + classes(c.rows);
+}
+
+ComparisonPlot comparisonplot(const Comparison& c, double target) {
+    ComparisonPlot plot;
+    for (int m = 0; m < COMPAREDCOLUMNS; ++m)
+        plot.lines[static_cast<std::size_t>(m)] = lineof(c, m);
+    for (int k = 1; k <= c.rows; ++k)
+        plot.xticks.push_back({placeof(k, c.rows), intform(k)});
+    for (int i = 0; i <= YTICKS; ++i) {
+        const double at = static_cast<double>(i) / YTICKS;
+        plot.yticks.push_back({at, fixedform(at, 1)});
+    }
+    plot.target = std::clamp(target, 0.0, 1.0);
+    if (const int k = fewestclasses(c, target); k > 0) {
+        plot.marked = true;
+        plot.mark = {placeof(k, c.rows), std::clamp(cellof(c, k, MINVARCOLUMN).gvf, 0.0, 1.0)};
+    }
+    return plot;
+}
+
+} // namespace morvik
