@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 namespace morvik::ui {
 
@@ -23,6 +24,14 @@ DrawingSurface::DrawingSurface(QSize page, QWidget* parent) : QWidget(parent), p
 
 void DrawingSurface::circle(QPoint centre, int radius, const QColor& outline) {
     shapes_.push_back({Shape::Kind::Circle, centre, centre, radius, outline, fill_});
+    update();
+}
+
+void DrawingSurface::circles(const std::vector<QPoint>& centres, int radius,
+                             const QColor& outline) {
+    shapes_.reserve(shapes_.size() + centres.size());
+    for (const QPoint centre : centres)
+        shapes_.push_back({Shape::Kind::Circle, centre, centre, radius, outline, fill_});
     update();
 }
 
@@ -78,23 +87,59 @@ void DrawingSurface::resizeEvent(QResizeEvent* event) {
     arrange();
 }
 
+namespace {
+// Whether two circles look the same wherever they stand.
+bool samelook(const Shape& a, const Shape& b) {
+    return a.radius == b.radius && a.outline == b.outline && a.fill == b.fill;
+}
+
+// Sets the painter's pen and brush only when they change: a full table's
+// dots share one of each.
+class Inks {
+  public:
+    explicit Inks(QPainter& p) : p_(p) {}
+    void use(const QColor& outline, const QBrush& fill) {
+        if (!pen_ || outline != *pen_) {
+            QPen pen(outline);
+            pen.setCosmetic(true);
+            p_.setPen(pen);
+            pen_ = outline;
+        }
+        if (fill != p_.brush()) p_.setBrush(fill);
+    }
+
+  private:
+    QPainter& p_;
+    std::optional<QColor> pen_;
+};
+} // namespace
+
 void DrawingSurface::render(std::size_t from) {
     QPainter p(&cache_);
     p.setRenderHint(QPainter::Antialiasing);
     const double k = pixelspertwip();
-    p.translate(topixels(QPointF(0, 0)));
+    const QPointF origin = topixels(QPointF(0, 0));
+    p.translate(origin);
     p.scale(k, k);
+    Inks inks(p);
+    // The device pixel of the last circle painted, while nothing else has
+    // been painted since: a dense plot puts dozens of dots on one pixel.
+    const Shape* last = nullptr;
+    QPoint lastpixel;
     for (std::size_t i = from; i < shapes_.size(); ++i) {
         const Shape& s = shapes_[i];
-        QPen pen(s.outline);
-        pen.setCosmetic(true);
-        p.setPen(pen);
-        if (s.what == Shape::Kind::Circle) {
-            p.setBrush(s.fill);
-            p.drawEllipse(QPointF(s.a), s.radius, s.radius);
-        } else {
+        if (s.what == Shape::Kind::Line) {
+            inks.use(s.outline, Qt::NoBrush);
             p.drawLine(s.a, s.b);
+            last = nullptr;
+            continue;
         }
+        const QPoint pixel = ((origin + QPointF(s.a) * k) * cache_.devicePixelRatio()).toPoint();
+        if (last != nullptr && pixel == lastpixel && samelook(*last, s)) continue;
+        inks.use(s.outline, s.fill);
+        p.drawEllipse(QPointF(s.a), s.radius, s.radius);
+        last = &s;
+        lastpixel = pixel;
     }
 }
 

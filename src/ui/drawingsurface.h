@@ -54,6 +54,8 @@ class DrawingSurface : public QWidget {
     // Solid fill of the circles drawn from now on.
     void setfillcolor(const QColor& c) { fill_ = c; }
     void circle(QPoint centre, int radius, const QColor& outline);
+    // The same circle at each centre, in order.
+    void circles(const std::vector<QPoint>& centres, int radius, const QColor& outline);
     void line(QPoint from, QPoint to, const QColor& colour);
     // Forgets everything drawn; the line objects stay.
     void erase();
@@ -88,7 +90,8 @@ class DrawingSurface : public QWidget {
     std::vector<Shape> shapes_;
     std::vector<pinned> pins_;
     // The shapes painted so far at the current size, so that a repaint costs
-    // one copy however often Begin drew over the same place.
+    // one copy however often Begin drew over the same place. A circle that
+    // follows one of the same look on the same pixel is not painted again.
     QPixmap cache_;
     std::size_t cached_ = 0;
 };

@@ -113,8 +113,11 @@ void GraphWindow::erase() {
 void GraphWindow::begin() {
     const GraphGeometry plot =
         graphgeometry(state_, segmentof(*vertical_), segmentof(*horizontal_), withbreaks_);
+    std::vector<QPoint> centres;
+    centres.reserve(plot.dots.size());
     for (const Point& dot : plot.dots)
-        surface_->circle({dot.x, dot.y}, DOTRADIUS, DARKRED);
+        centres.emplace_back(dot.x, dot.y);
+    surface_->circles(centres, DOTRADIUS, DARKRED);
     for (const Segment& brk : plot.breaks)
         surface_->line({brk.x1, brk.y1}, {brk.x2, brk.y2}, DARKRED);
 }

@@ -3,6 +3,7 @@
 #include "output/listing.h"
 #include "ui/desktop.h"
 #include "ui/keyboard.h"
+#include "ui/linelist.h"
 #include "ui/widgets.h"
 
 #include <QFontMetrics>
@@ -10,16 +11,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace morvik::ui {
 
 namespace {
-// Name, value and a little room: what a line of the list needs.
-constexpr int LINECHARS = 25 + 24;
 constexpr int LINESSHOWN = 24;
 } // namespace
 
@@ -34,13 +31,12 @@ void ListingWindow::build() {
     named(this, NAME);
     setWindowTitle(QStringLiteral("List Data"));
     title_ = makelabel(this, TITLE);
-    list_ = named(new QListWidget(this), LIST);
+    list_ = named(new LineList(this), LIST);
     list_->setFont(fixedpitch(9.75, true));
-    list_->setUniformItemSizes(true);
+    // A whole name, then a value as long as any.
     const QFontMetrics metrics(list_->font());
-    list_->setMinimumSize(metrics.horizontalAdvance(QString(LINECHARS, QLatin1Char('0'))) +
-                              list_->verticalScrollBar()->sizeHint().width(),
-                          metrics.lineSpacing() * LINESSHOWN);
+    list_->fitwidth(QString(NAMELEN, QLatin1Char('W')) + widestnumber(list_->font()));
+    list_->setMinimumHeight(metrics.lineSpacing() * LINESSHOWN);
     ok_ = makebutton(this, OK, QStringLiteral("OK"));
 }
 
@@ -51,11 +47,12 @@ void ListingWindow::buildstats() {
     const QString captions[] = {QStringLiteral("Minimum"), QStringLiteral("Maximum"),
                                 QStringLiteral("Mean"), QStringLiteral("Stan Dev")};
     const char* values[] = {MINIMUM, MAXIMUM, MEAN, STDEV};
-    const QFontMetrics metrics(list_->font());
     for (int i = 0; i < 4; ++i) {
         grid->addWidget(makelabel(frame_, HEADS[i], captions[i]), i, 0);
         stats_[i] = makelabel(frame_, values[i]);
-        stats_[i]->setMinimumWidth(metrics.horizontalAdvance(QString(16, QLatin1Char('0'))));
+        // Room for the longest statistic, so that none is ever cut.
+        stats_[i]->setMinimumWidth(
+            stats_[i]->fontMetrics().horizontalAdvance(widestnumber(stats_[i]->font())));
         grid->addWidget(stats_[i], i, 1);
     }
     // The standard deviation stands to the right, the others to the left.
@@ -86,8 +83,7 @@ void ListingWindow::wire() {
 
 void ListingWindow::open() {
     present(*this);
-    list_->clear();
-    list_->addItems(shownrows(listinglines(state_)));
+    list_->setlines(listinglines(state_), LineList::NAMED);
     title_->setText(qtext(state_.title));
     const StatCaptions stats = statcaptions(state_);
     const std::string* captions[] = {&stats.minimum, &stats.maximum, &stats.mean, &stats.stdev};

@@ -8,10 +8,11 @@
 
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 namespace morvik::ui {
+
+class LineList;
 
 class ListingWindow : public QWidget {
     Q_OBJECT
@@ -43,7 +44,7 @@ class ListingWindow : public QWidget {
 
     const AppState& state_;
     QLabel* title_ = nullptr;
-    QListWidget* list_ = nullptr;
+    LineList* list_ = nullptr;
     QGroupBox* frame_ = nullptr;
     QLabel* stats_[4] = {};
     QPushButton* ok_ = nullptr;

@@ -49,7 +49,7 @@ void MainWindow::build() {
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     credit_ = makelabel(
         page, CREDIT,
-        QStringLiteral("Classes one numeric attribute of up to 1000 named observations into 1 "
+        QStringLiteral("Classes one numeric attribute of up to 32,767 named observations into 1 "
                        "to 15 classes, the step before a choropleth map."));
     credit_->setWordWrap(true);
     toolkit_ = makelabel(

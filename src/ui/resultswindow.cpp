@@ -4,6 +4,7 @@
 #include "output/results.h"
 #include "ui/desktop.h"
 #include "ui/keyboard.h"
+#include "ui/linelist.h"
 #include "ui/paths.h"
 #include "ui/widgets.h"
 
@@ -11,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,10 +34,13 @@ void ResultsWindow::build() {
     method_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const char* listnames[5] = {OBSERVATIONS, CLASSES, LOWS, HIGHS, COUNTS};
     for (int i = 0; i < 5; ++i)
-        lists_[i] = named(new QListWidget(this), listnames[i]);
+        lists_[i] = named(new LineList(this), listnames[i]);
     lists_[0]->setFont(fixedpitch(8.25, true));
     lists_[0]->setMinimumWidth(
         QFontMetrics(lists_[0]->font()).horizontalAdvance(QLatin1Char('M')) * 34 + 24);
+    // The limits show whole, however long their number texts.
+    for (LineList* limits : {lists_[2], lists_[3]})
+        limits->fitwidth(widestnumber(limits->font()));
     const char* heads[4] = {"Class", "Min", "Max", "N"};
     for (int i = 0; i < 4; ++i)
         heads_[i] = makelabel(this, HEADS[i], QString::fromLatin1(heads[i]));
@@ -92,19 +95,19 @@ void ResultsWindow::showresults(const QString& methodcaption) {
     present(*this);
     title_->setText(qtext(state_.title));
     method_->setText(methodcaption);
-    const ResultsLists lines = resultslists(state_);
-    lists_[0]->addItems(shownrows(lines.observations));
-    lists_[1]->addItems(qtexts(lines.classes));
-    lists_[2]->addItems(qtexts(lines.lows));
-    lists_[3]->addItems(qtexts(lines.highs));
-    lists_[4]->addItems(qtexts(lines.counts));
+    ResultsLists lines = resultslists(state_);
+    lists_[0]->setlines(std::move(lines.observations), LineList::NAMED);
+    lists_[1]->setlines(std::move(lines.classes));
+    lists_[2]->setlines(std::move(lines.lows));
+    lists_[3]->setlines(std::move(lines.highs));
+    lists_[4]->setlines(std::move(lines.counts));
     const std::vector<std::string> fit = fitlines(state_);
     for (std::size_t i = 0; i < 2; ++i)
         fit_[i]->setText(i < fit.size() ? qtext(fit[i]) : QString());
 }
 
 void ResultsWindow::clearlists() {
-    for (QListWidget* list : lists_)
+    for (LineList* list : lists_)
         list->clear();
     for (QLabel* line : fit_)
         line->clear();

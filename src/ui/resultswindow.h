@@ -9,12 +9,12 @@
 #include <QWidget>
 
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 namespace morvik::ui {
 
 class Desktop;
+class LineList;
 
 class ResultsWindow : public QWidget {
     Q_OBJECT
@@ -72,7 +72,7 @@ class ResultsWindow : public QWidget {
     QLabel* method_ = nullptr;
     QLabel* heads_[4] = {};
     QLabel* fit_[2] = {};
-    QListWidget* lists_[5] = {};
+    LineList* lists_[5] = {};
     QPushButton* ok_ = nullptr;
     QPushButton* graph_ = nullptr;
     QPushButton* print_ = nullptr;

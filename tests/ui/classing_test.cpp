@@ -65,8 +65,8 @@ QListWidget& numbers(ClassingWindow& w) {
 QListWidget& methods(ClassingWindow& w) {
     return *child<QListWidget>(w, ClassingWindow::METHODS);
 }
-QListWidget& resultslist(ResultsWindow& w, const char* name) {
-    return *child<QListWidget>(w, name);
+QAbstractItemView& resultslist(ResultsWindow& w, const char* name) {
+    return *child<QAbstractItemView>(w, name);
 }
 
 // Class, then a number of classes and a method clicked; false when one of
@@ -119,6 +119,21 @@ void classbycore(AppState& want, int method) {
     }
     QVERIFY(computelimits(want).done);
     assignclasses(want);
+}
+
+// Limits as long as number texts get, 22 characters: 15 significant digits
+// and a three-digit exponent, and the shorter "-4.36475140001448E+15".
+QStringList longlimits(char sign, const char* digits) {
+    QStringList texts{sign == '-' ? QStringLiteral("-4.36475140001448E+15")
+                                  : QStringLiteral(" 4.36475140001448E+15")};
+    for (int c = 2; c <= MAXCLASSES; ++c)
+        texts.append(QStringLiteral("%1%2.%3E%4%5")
+                         .arg(QLatin1Char(sign == '-' ? '-' : ' '))
+                         .arg(c % 9 + 1)
+                         .arg(QLatin1String(digits))
+                         .arg(QLatin1Char(sign == '-' ? '+' : '-'))
+                         .arg(100 + 13 * c));
+    return texts;
 }
 
 // The classing window as every opening leaves it.
@@ -229,7 +244,7 @@ class classingtest : public QObject {
         QCOMPARE(methods(classing).count(), 0);
         for (const char* list : {ResultsWindow::OBSERVATIONS, ResultsWindow::CLASSES,
                                  ResultsWindow::LOWS, ResultsWindow::HIGHS, ResultsWindow::COUNTS})
-            QCOMPARE(resultslist(results, list).count(), 0);
+            QCOMPARE(listcount(resultslist(results, list)), 0);
     }
 
     // The first opening, picks by key and by click, and an opening half way.
@@ -277,7 +292,7 @@ class classingtest : public QObject {
         ResultsWindow& results = opened<ResultsWindow>(sh);
         QCOMPARE(labeltext(results, ResultsWindow::METHOD), QStringLiteral("My own"));
         QCOMPARE(sh.state->methodname, std::string("Equal Interval"));
-        QCOMPARE(resultslist(results, ResultsWindow::CLASSES).count(), 2);
+        QCOMPARE(listcount(resultslist(results, ResultsWindow::CLASSES)), 2);
 
         // After a classing, with the results still shown.
         checkopened(openclassing(sh));
@@ -449,6 +464,38 @@ class classingtest : public QObject {
         QVERIFY(click(win, ClassingWindow::OK));
         QCOMPARE(sh.boxes.size(), std::size_t{1});
         QVERIFY(shown<ResultsWindow>(sh));
+    }
+
+    // The longest limits show whole in their columns at the list font, with
+    // no scroll bar over their ends: at the window's designed size and at the
+    // smallest the user can make it.
+    void limitsshownwhole_data() {
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("designed size") << false;
+        QTest::newRow("smallest size") << true;
+    }
+    void limitsshownwhole() {
+        QFETCH(bool, smallest);
+        Shell sh;
+        startwith(sh, TOWNS);
+        const QStringList lows = longlimits('-', "36475140001448");
+        const QStringList highs = longlimits('+', "88888888888888");
+        QVERIFY(choose(sh, QStringLiteral(" 15"), QStringLiteral("User-Defined")));
+        LimitsWindow& limits = opened<LimitsWindow>(sh);
+        for (int c = 1; c <= MAXCLASSES; ++c)
+            typelimits(limits, c, lows[c - 1], highs[c - 1]);
+        QVERIFY(click(limits, LimitsWindow::OK));
+        ResultsWindow& results = opened<ResultsWindow>(sh);
+        if (smallest) results.resize(1, 1);
+        QApplication::processEvents();
+
+        for (auto [name, texts] :
+             {std::pair{ResultsWindow::LOWS, lows}, std::pair{ResultsWindow::HIGHS, highs}}) {
+            QAbstractItemView& list = resultslist(results, name);
+            QCOMPARE(listitems(list), texts);
+            for (int row = 0; row < MAXCLASSES; ++row)
+                QVERIFY2(shownwhole(list, row), qPrintable(texts[row]));
+        }
     }
 
     // Graph leaves the results under the graph; Return brings them back.

@@ -254,7 +254,7 @@ class comparisontest : public QObject {
         QVERIFY(w.isVisible());
         ResultsWindow& results = opened<ResultsWindow>(sh);
         QCOMPARE(labeltext(results, ResultsWindow::METHOD), qtext(want->methodname));
-        QCOMPARE(listitems(*child<QListWidget>(results, ResultsWindow::COUNTS)),
+        QCOMPARE(listitems(*child<QAbstractItemView>(results, ResultsWindow::COUNTS)),
                  qtexts(resultslists(*want).counts));
         QCOMPARE(labeltext(results, ResultsWindow::FIT[0]), qtext(fitlines(*want)[0]));
     }

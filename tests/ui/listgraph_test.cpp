@@ -38,6 +38,13 @@ const QColor RED(255, 0, 0);
 const std::vector<Record> MIXED = {
     {"WWWWWWWWWWWWWWWWWWWWWWWWW", 6732}, {"iiiii", -12.5}, {"Zürich", 458}, {"Maine", 23}};
 
+// Values whose texts are as long as they get, 22 characters, beside names
+// of full width, and statistics as long.
+const std::vector<Record> LONGEST = {{"WWWWWWWWWWWWWWWWWWWWWWWWW", -3.08888888888888e144},
+                                     {"MMMMMMMMMMMMMMMMMMMMMMMMM", -8.88888888888888e-111},
+                                     {"Zürich", 8.88888888888888e-120},
+                                     {"Maine", 3.07777777777777e144}};
+
 std::vector<Record> numbered(int n) {
     std::vector<Record> rows;
     for (int i = 1; i <= n; ++i)
@@ -63,7 +70,7 @@ QStringList expectedlisting(const AppState& s) {
 
 void checklisting(ListingWindow& win, const AppState& s) {
     QVERIFY(win.isVisible());
-    QCOMPARE(listitems(*child<QListWidget>(win, ListingWindow::LIST)), expectedlisting(s));
+    QCOMPARE(listitems(*child<QAbstractItemView>(win, ListingWindow::LIST)), expectedlisting(s));
     QCOMPARE(labeltext(win, ListingWindow::TITLE), qtext(s.title));
     const StatCaptions stats = statcaptions(s);
     QCOMPARE(labeltext(win, ListingWindow::MINIMUM), qtext(stats.minimum));
@@ -118,10 +125,10 @@ bool inorder(const QString& row, const QFont& font, const QList<qsizetype>& posi
 }
 
 // The observation list of the listing or, classed in two, of the results.
-QListWidget& observationlist(Loaded& sh, bool results) {
+QAbstractItemView& observationlist(Loaded& sh, bool results) {
     if (!results) {
         if (!sh.menu(MainWindow::LISTER)) qFatal("List Data is off");
-        return *child<QListWidget>(opened<ListingWindow>(sh), ListingWindow::LIST);
+        return *child<QAbstractItemView>(opened<ListingWindow>(sh), ListingWindow::LIST);
     }
     AppState& s = *sh.state;
     newclasstable(s, 2);
@@ -129,7 +136,7 @@ QListWidget& observationlist(Loaded& sh, bool results) {
     if (!computelimits(s).done) qFatal("no limits");
     assignclasses(s);
     sh.nav.showresults();
-    return *child<QListWidget>(opened<ResultsWindow>(sh), ResultsWindow::OBSERVATIONS);
+    return *child<QAbstractItemView>(opened<ResultsWindow>(sh), ResultsWindow::OBSERVATIONS);
 }
 
 } // namespace
@@ -153,7 +160,7 @@ class listgraphtest : public QObject {
 
         QVERIFY(click(win, ListingWindow::OK));
         QVERIFY(!win.isVisible());
-        QCOMPARE(child<QListWidget>(win, ListingWindow::LIST)->count(), 0);
+        QCOMPARE(listcount(*child<QAbstractItemView>(win, ListingWindow::LIST)), 0);
         QVERIFY(sh.main().isVisible());
 
         QVERIFY(sh.menu(MainWindow::LISTER));
@@ -166,7 +173,7 @@ class listgraphtest : public QObject {
     void listingfont() {
         Loaded sh(MIXED);
         QVERIFY(sh.menu(MainWindow::LISTER));
-        auto* list = child<QListWidget>(opened<ListingWindow>(sh), ListingWindow::LIST);
+        auto* list = child<QAbstractItemView>(opened<ListingWindow>(sh), ListingWindow::LIST);
         const QFont font = list->font();
         QVERIFY(font.bold());
         QCOMPARE(font.pointSizeF(), 9.75);
@@ -193,12 +200,12 @@ class listgraphtest : public QObject {
         QFETCH(bool, results);
         const QString name = QStringLiteral(u"\u202EReversed");
         Loaded sh({{"Maine", 23}, {name.toStdString(), 1234}});
-        QListWidget& list = observationlist(sh, results);
+        QAbstractItemView& list = observationlist(sh, results);
         const AppState& s = *sh.state;
         const int n = qtext(readname(s, 1)).startsWith(name) ? 1 : 2;
         const QString tail = qtext(results ? strform(s.obsclass[n]) : strform(s.obsvalue[n]));
 
-        const QString row = list.item(n - 1)->text();
+        const QString row = listitems(list).at(n - 1);
         QCOMPARE(row, QChar(0x2068) + name + QChar(0x2069) +
                           QString(NAMELEN - name.size(), QLatin1Char(' ')) + tail);
         // The name's first letter, then every character of the value.
@@ -206,6 +213,35 @@ class listgraphtest : public QObject {
         for (qsizetype at = row.size() - tail.size(); at < row.size(); ++at)
             positions.append(at);
         QVERIFY(inorder(row, list.font(), positions));
+    }
+
+    // The longest values show whole at the list's font, with no scroll bar
+    // over their ends, and so do the statistics: at the size the window
+    // opens at and at the smallest the user can make it.
+    void numbersshownwhole_data() {
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("opened") << false;
+        QTest::newRow("smallest size") << true;
+    }
+    void numbersshownwhole() {
+        QFETCH(bool, smallest);
+        Loaded sh(LONGEST);
+        QVERIFY(sh.menu(MainWindow::LISTER));
+        ListingWindow& win = opened<ListingWindow>(sh);
+        if (smallest) win.resize(1, 1);
+        QApplication::processEvents();
+        auto& list = *child<QAbstractItemView>(win, ListingWindow::LIST);
+        const QStringList lines = listitems(list);
+        QCOMPARE(lines.front().size(), NAMELEN + 22);
+        for (int row = 0; row < lines.size(); ++row)
+            QVERIFY2(shownwhole(list, row), qPrintable(lines[row]));
+        for (const char* name : {ListingWindow::MINIMUM, ListingWindow::MAXIMUM,
+                                 ListingWindow::MEAN, ListingWindow::STDEV}) {
+            auto* label = child<QLabel>(win, name);
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                         label->contentsRect().width(),
+                     name);
+        }
     }
 
     // What the listing shows is taken at each opening, also while it is open.
@@ -223,7 +259,8 @@ class listgraphtest : public QObject {
         const QStringList before = expectedlisting(*sh.state);
         loadrecords(*sh.state, MIXED, "Mixed");
         // An open listing keeps what it showed until it is opened again.
-        if (!okfirst) QCOMPARE(listitems(*child<QListWidget>(win, ListingWindow::LIST)), before);
+        if (!okfirst)
+            QCOMPARE(listitems(*child<QAbstractItemView>(win, ListingWindow::LIST)), before);
         QVERIFY(sh.menu(MainWindow::LISTER));
         checklisting(win, *sh.state);
     }
@@ -398,6 +435,31 @@ class listgraphtest : public QObject {
             QVERIFY(qAbs(countlabel.center().x() - axisend.x()) <= 1);
             QVERIFY(countlabel.top() > axisend.y());
         }
+    }
+
+    // A dense plot puts dozens of dots on one pixel; one of them is painted
+    // for the run, in drawing order, and nothing else is left out.
+    void dotsononepixel() {
+        // A tenth of a pixel per unit: (4000, 3000) is pixel (400, 300).
+        const auto painted = [](const std::vector<QPoint>& dots, bool linethrough,
+                                const std::vector<QPoint>& after = {}) {
+            DrawingSurface surface(QSize(8280, 6480), nullptr);
+            surface.resize(828, 648);
+            surface.setfillcolor(RED);
+            surface.circles(dots, DOTRADIUS, DARKRED);
+            if (linethrough) surface.line({3000, 3005}, {5000, 3005}, DARKRED);
+            surface.circles(after, DOTRADIUS, DARKRED);
+            return surface.grab().toImage();
+        };
+        const QPoint dot(4000, 3000);
+        const QImage one = painted({dot}, false);
+        QCOMPARE(painted({dot, {4003, 3002}, {3998, 2996}, dot}, false), one);
+        // The next pixel is another dot.
+        QVERIFY(painted({dot, {4010, 3000}}, false) != one);
+        // A dot on the pixel again after a line is painted over the line.
+        const QImage over = painted({dot}, true, {dot});
+        QCOMPARE(over.pixelColor(QPoint(400, 300) * over.devicePixelRatio()), RED);
+        QCOMPARE(painted({dot}, true).pixelColor(QPoint(400, 300)), DARKRED);
     }
 
     void closedthroughframe_data() {

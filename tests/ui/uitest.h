@@ -11,6 +11,7 @@
 #include "ui/mainwindow.h"
 #include "ui/navigator.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -116,12 +119,30 @@ inline QString labeltext(QWidget& w, const char* name) {
     return true;
 }
 
-// Every entry of a list, top to bottom.
-inline QStringList listitems(QListWidget& list) {
+// How many entries a list holds, a list box of items or a view over lines.
+inline int listcount(const QAbstractItemView& list) {
+    return list.model()->rowCount();
+}
+
+// Every entry of a list, top to bottom, as it shows it.
+inline QStringList listitems(const QAbstractItemView& list) {
     QStringList all;
-    for (int i = 0; i < list.count(); ++i)
-        all.append(list.item(i)->text());
+    for (int i = 0; i < listcount(list); ++i)
+        all.append(list.model()->index(i, 0).data().toString());
     return all;
+}
+
+// Whether a row of a list shows its text whole across: the text, as wide as
+// the list's font draws it, with the style's margins on both sides, fits the
+// row's rectangle, and that lies within the list's viewport, with nothing
+// left to scroll sideways.
+inline bool shownwhole(const QAbstractItemView& list, int row) {
+    const QModelIndex index = list.model()->index(row, 0);
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const int textwidth = list.fontMetrics().horizontalAdvance(index.data().toString());
+    const QRect rect = list.visualRect(index);
+    return textwidth + 2 * margin <= rect.width() && rect.left() >= 0 &&
+           rect.right() < list.viewport()->width() && list.horizontalScrollBar()->maximum() == 0;
 }
 
 // Types over what a box holds, key by key.
