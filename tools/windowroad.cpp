@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     auto state = std::make_unique<morvik::AppState>();
     Navigator nav(*state, programdatafolder());
-    nav.desktop().setanswerer([](const ShownBox&) {});
+    nav.desktop().setanswerer([](const ShownBox&) { return Reply::Ok; });
     nav.showmain();
     paintall();
 
