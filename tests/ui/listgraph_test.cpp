@@ -232,7 +232,7 @@ class listgraphtest : public QObject {
         QApplication::processEvents();
         auto& list = *child<QAbstractItemView>(win, ListingWindow::LIST);
         const QStringList lines = listitems(list);
-        QCOMPARE(lines.front().size(), NAMELEN + 22);
+        QCOMPARE(lines.front().size(), NAMELEN + 2 + 22); // the name between its two isolate marks
         for (int row = 0; row < lines.size(); ++row)
             QVERIFY2(shownwhole(list, row), qPrintable(lines[row]));
         for (const char* name : {ListingWindow::MINIMUM, ListingWindow::MAXIMUM,
