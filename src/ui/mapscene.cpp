@@ -1,0 +1,164 @@
+#include "ui/mapscene.h"
+
+#include "ui/maplegend.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace morvik::ui {
+
+namespace {
+
+QPainterPath ringspath(const std::vector<Ring>& rings) {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const Ring& ring : rings) {
+        if (ring.empty()) continue;
+        path.moveTo(ring.front().x, -ring.front().y);
+        for (std::size_t i = 1; i < ring.size(); ++i)
+            path.lineTo(ring[i].x, -ring[i].y);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+std::vector<QPointF> spotsof(const std::vector<MapPoint>& points) {
+    std::vector<QPointF> spots;
+    spots.reserve(points.size());
+    for (const MapPoint& p : points)
+        spots.emplace_back(p.x, -p.y);
+    return spots;
+}
+
+QRectF boxof(const BoundingBox& b) {
+    if (b.empty) return {};
+    return QRectF(QPointF(b.xmin, -b.ymax), QPointF(b.xmax, -b.ymin));
+}
+
+} // namespace
+
+QColor qcolour(Rgb c) {
+    return {c.r, c.g, c.b};
+}
+
+MapScene::MapScene(const BoundaryLayer& layer)
+    : bounds_(boxof(layer.box)), points_(layer.kind == LayerKind::Points) {
+    features_.reserve(layer.features.size());
+    for (const BoundaryFeature& f : layer.features) {
+        Feature shown;
+        if (points_)
+            shown.spots = spotsof(f.points);
+        else
+            shown.path = ringspath(f.rings);
+        shown.fill = qcolour(NODATA_FILL);
+        features_.push_back(std::move(shown));
+    }
+}
+
+void MapScene::setkeys(std::vector<QString> keys) {
+    for (std::size_t i = 0; i < features_.size(); ++i)
+        features_[i].key = i < keys.size() ? std::move(keys[i]) : QString();
+}
+
+void MapScene::setclasses(std::span<const int> featureclass, std::span<const Rgb> colours) {
+    for (std::size_t i = 0; i < features_.size(); ++i) {
+        const int c = i < featureclass.size() ? featureclass[i] : 0;
+        const bool coloured = c >= 1 && static_cast<std::size_t>(c) <= colours.size();
+        features_[i].cls = coloured ? c : 0;
+        features_[i].fill =
+            qcolour(coloured ? colours[static_cast<std::size_t>(c - 1)] : NODATA_FILL);
+    }
+}
+
+PageLayout layoutpage(const MapScene& scene, const QRectF& page, double pxperpt) {
+    const QSizeF legend = legendsize(scene.legend()) * pxperpt;
+    const double margin = look::MARGIN * pxperpt;
+    const double gap = look::GAP * pxperpt;
+    const QRectF room = page.adjusted(margin, margin, -margin - legend.width() - gap, -margin);
+    const QRectF b = scene.bounds();
+    PageLayout out;
+    if (b.width() <= 0 && b.height() <= 0) return out;
+    // A layer of one point, or of points on a line, still gets a scale.
+    const double sx = b.width() > 0 ? room.width() / b.width() : 1e300;
+    const double sy = b.height() > 0 ? room.height() / b.height() : 1e300;
+    const double scale = std::max(std::min(sx, sy), 1e-300);
+    const QSizeF fitted(b.width() * scale, b.height() * scale);
+    const double whole = fitted.width() + gap + legend.width();
+    const QPointF corner(page.left() + std::max(margin, (page.width() - whole) / 2),
+                         room.top() + (room.height() - fitted.height()) / 2);
+    out.map = QRectF(corner, fitted);
+    out.todevice = QTransform::fromTranslate(-b.left(), -b.top()) *
+                   QTransform::fromScale(scale, scale) *
+                   QTransform::fromTranslate(corner.x(), corner.y());
+    out.legend = QPointF(out.map.right() + gap,
+                         page.top() + std::max(margin, (page.height() - legend.height()) / 2));
+    return out;
+}
+
+namespace {
+
+QPen outlinepen(double pxperpt) {
+    // Never thinner than half a pixel, or the outlines fade out on screen.
+    QPen pen(look::OUTLINECOLOUR, std::max(0.5, look::OUTLINE * pxperpt));
+    pen.setCosmetic(true);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void paintpolygons(QPainter& p, const MapScene& scene, const QTransform& t, double pxperpt) {
+    const QPen outline = outlinepen(pxperpt);
+    for (std::size_t i = 0; i < scene.size(); ++i) {
+        p.setWorldTransform(t);
+        p.setPen(Qt::NoPen);
+        p.setBrush(scene.fill(i));
+        p.drawPath(scene.path(i));
+        if (scene.classof(i) == 0) {
+            p.resetTransform();
+            hatch(p, t.map(scene.path(i)), pxperpt);
+            p.setWorldTransform(t);
+        }
+        p.strokePath(scene.path(i), outline);
+    }
+    p.resetTransform();
+}
+
+void paintpoints(QPainter& p, const MapScene& scene, const QTransform& t, double pxperpt) {
+    const QPen outline = outlinepen(pxperpt);
+    const double r = look::SPOT * pxperpt;
+    for (std::size_t i = 0; i < scene.size(); ++i) {
+        for (const QPointF& spot : scene.spots(i)) {
+            QPainterPath circle;
+            circle.addEllipse(t.map(spot), r, r);
+            p.fillPath(circle, scene.fill(i));
+            if (scene.classof(i) == 0) hatch(p, circle, pxperpt);
+            p.strokePath(circle, outline);
+        }
+    }
+}
+
+} // namespace
+
+void paintpage(QPainter& p, const MapScene& scene, const QRectF& page, double pxperpt) {
+    p.fillRect(page, Qt::white);
+    const PageLayout layout = layoutpage(scene, page, pxperpt);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (scene.pointlayer())
+        paintpoints(p, scene, layout.todevice, pxperpt);
+    else
+        paintpolygons(p, scene, layout.todevice, pxperpt);
+    paintlegend(p, scene.legend(), layout.legend, pxperpt);
+}
+
+QSizeF exportsize(const MapScene& scene) {
+    const QSizeF legend = legendsize(scene.legend());
+    const QRectF b = scene.bounds();
+    const double width = look::EXPORTWIDTH - 2 * look::MARGIN - look::GAP - legend.width();
+    // A tall layer is fitted by its height instead, one and a half pages wide.
+    const double mapheight =
+        std::min(b.width() > 0 ? width * b.height() / b.width() : width, 1.5 * look::EXPORTWIDTH);
+    return {look::EXPORTWIDTH, std::ceil(std::max(mapheight, legend.height()) + 2 * look::MARGIN)};
+}
+
+} // namespace morvik::ui
