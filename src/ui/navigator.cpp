@@ -6,6 +6,7 @@
 #include "ui/limitswindow.h"
 #include "ui/listingwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/mapwindow.h"
 #include "ui/resultswindow.h"
 #include "ui/savewindow.h"
 #include "ui/textwindow.h"
@@ -56,6 +57,7 @@ template <> ClassingWindow* Navigator::make<ClassingWindow>() {
     connect(w, &ClassingWindow::classed, this, [this] {
         closeclassing();
         showresults();
+        recolourmap();
     });
     return w;
 }
@@ -65,6 +67,7 @@ template <> LimitsWindow* Navigator::make<LimitsWindow>() {
     connect(w, &LimitsWindow::classed, this, [this] {
         closeclassing();
         showresults();
+        recolourmap();
     });
     return w;
 }
@@ -73,6 +76,7 @@ template <> ResultsWindow* Navigator::make<ResultsWindow>() {
     auto* w = new ResultsWindow(state_, desktop_);
     connect(w, &ResultsWindow::graphrequested, this, [this] { showgraph(true); });
     connect(w, &ResultsWindow::saverequested, this, &Navigator::opensave);
+    connect(w, &ResultsWindow::maprequested, this, &Navigator::openmap);
     connect(w, &ResultsWindow::quitrequested, this, &Navigator::quit);
     connect(w, &ResultsWindow::finished, this, &Navigator::closeresults);
     return w;
@@ -80,6 +84,10 @@ template <> ResultsWindow* Navigator::make<ResultsWindow>() {
 
 template <> SaveWindow* Navigator::make<SaveWindow>() {
     return new SaveWindow(state_, desktop_);
+}
+
+template <> MapWindow* Navigator::make<MapWindow>() {
+    return new MapWindow(state_, desktop_);
 }
 
 template <class W> W& Navigator::get() {
@@ -168,6 +176,14 @@ void Navigator::showresults() {
 
 void Navigator::opensave() {
     present(get<SaveWindow>());
+}
+
+void Navigator::openmap() {
+    get<MapWindow>().open();
+}
+
+void Navigator::recolourmap() {
+    if (MapWindow* w = existing<MapWindow>(); w != nullptr && w->isVisible()) w->recolour();
 }
 
 void Navigator::closeresults() {

@@ -42,6 +42,7 @@ void ResultsWindow::build() {
         heads_[i] = makelabel(this, HEADS[i], QString::fromLatin1(heads[i]));
     ok_ = makebutton(this, OK, QStringLiteral("OK"));
     graph_ = makebutton(this, GRAPH, QStringLiteral("Graph"));
+    map_ = makebutton(this, MAP, QStringLiteral("Map"));
     print_ = makebutton(this, PRINT, QStringLiteral("Print"));
     save_ = makebutton(this, SAVE, QStringLiteral("Save"));
     quit_ = makebutton(this, QUIT, QStringLiteral("Quit"));
@@ -62,7 +63,7 @@ void ResultsWindow::place() {
     grid->setRowStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ok_, graph_, print_, save_, quit_})
+    for (QPushButton* b : {ok_, graph_, map_, print_, save_, quit_})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
@@ -74,6 +75,7 @@ void ResultsWindow::place() {
 void ResultsWindow::wire() {
     connect(ok_, &QPushButton::clicked, this, &ResultsWindow::ok);
     connect(graph_, &QPushButton::clicked, this, &ResultsWindow::graphrequested);
+    connect(map_, &QPushButton::clicked, this, &ResultsWindow::maprequested);
     connect(print_, &QPushButton::clicked, this, &ResultsWindow::print);
     connect(save_, &QPushButton::clicked, this, &ResultsWindow::saverequested);
     connect(quit_, &QPushButton::clicked, this, &ResultsWindow::quitrequested);

@@ -30,6 +30,7 @@ class ResultsWindow : public QWidget {
     static constexpr const char* HEADS[4] = {"Label3", "Label4", "Label5", "Label6"};
     static constexpr const char* OK = "ok";
     static constexpr const char* GRAPH = "graph";
+    static constexpr const char* MAP = "map";
     static constexpr const char* PRINT = "printer";
     static constexpr const char* SAVE = "save";
     static constexpr const char* QUIT = "quit";
@@ -45,6 +46,7 @@ class ResultsWindow : public QWidget {
 
   signals:
     void graphrequested();
+    void maprequested();
     void saverequested();
     void quitrequested();
     // OK: the lists emptied, every observation without a class, the window
@@ -68,6 +70,7 @@ class ResultsWindow : public QWidget {
     QListWidget* lists_[5] = {};
     QPushButton* ok_ = nullptr;
     QPushButton* graph_ = nullptr;
+    QPushButton* map_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* quit_ = nullptr;
