@@ -5,6 +5,7 @@
 
 #include "map/legend.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -51,10 +52,15 @@ QSizeF legendsize(const Legend& legend);
 // pxperpt: the device's pixels per point; at is in the device's pixels.
 void paintlegend(QPainter& p, const Legend& legend, QPointF at, double pxperpt);
 
-// Hatches the inside of a path given in the device's pixels with the "No
-// data" lines, which lie on one grid across the page so that neighbours'
-// hatching lines up.
-void hatch(QPainter& p, const QPainterPath& devicepath, double pxperpt);
+// The "No data" style: light grey under thin lines rising to the right, on
+// which x + y is a multiple of the step, so that neighbours' hatching lines
+// up. On a raster device (the screen, an image) it is one texture brush in
+// the device's pixels, as fast as a plain fill; on a vector device (PDF, a
+// printer) the lines are drawn through a clip.
+bool rasterdevice(QPainter& p);
+QBrush nodatatexture(double pxperpt);
+// Fills a path given in the device's pixels in the "No data" style.
+void paintnodata(QPainter& p, const QPainterPath& devicepath, double pxperpt);
 
 // The legend's measures, in points.
 namespace legendlook {

@@ -107,18 +107,26 @@ QPen outlinepen(double pxperpt) {
     return pen;
 }
 
+// On a raster device every feature is filled and outlined in one call, the
+// "No data" ones with the hatching texture held in the device's pixels. On a
+// vector device those are hatched with lines, then outlined.
 void paintpolygons(QPainter& p, const MapScene& scene, const QTransform& t, double pxperpt) {
     const QPen outline = outlinepen(pxperpt);
+    const bool raster = rasterdevice(p);
+    QBrush nodata = nodatatexture(pxperpt);
+    nodata.setTransform(t.inverted());
+    p.setWorldTransform(t);
+    p.setPen(outline);
     for (std::size_t i = 0; i < scene.size(); ++i) {
-        p.setWorldTransform(t);
-        p.setPen(Qt::NoPen);
-        p.setBrush(scene.fill(i));
-        p.drawPath(scene.path(i));
-        if (scene.classof(i) == 0) {
-            p.resetTransform();
-            hatch(p, t.map(scene.path(i)), pxperpt);
-            p.setWorldTransform(t);
+        const bool classed = scene.classof(i) != 0;
+        if (classed || raster) {
+            p.setBrush(classed ? QBrush(scene.fill(i)) : nodata);
+            p.drawPath(scene.path(i));
+            continue;
         }
+        p.resetTransform();
+        paintnodata(p, t.map(scene.path(i)), pxperpt);
+        p.setWorldTransform(t);
         p.strokePath(scene.path(i), outline);
     }
     p.resetTransform();
@@ -131,8 +139,10 @@ void paintpoints(QPainter& p, const MapScene& scene, const QTransform& t, double
         for (const QPointF& spot : scene.spots(i)) {
             QPainterPath circle;
             circle.addEllipse(t.map(spot), r, r);
-            p.fillPath(circle, scene.fill(i));
-            if (scene.classof(i) == 0) hatch(p, circle, pxperpt);
+            if (scene.classof(i) == 0)
+                paintnodata(p, circle, pxperpt);
+            else
+                p.fillPath(circle, scene.fill(i));
             p.strokePath(circle, outline);
         }
     }
