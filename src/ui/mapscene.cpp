@@ -72,28 +72,54 @@ void MapScene::setclasses(std::span<const int> featureclass, std::span<const Rgb
     }
 }
 
+namespace {
+
+// The scale that fits box into room. A box without width or height (one
+// point, points on a line) is fitted by its other side, or drawn at scale 1.
+double fitscale(const QRectF& box, QSizeF room) {
+    const double sx = box.width() > 0 ? room.width() / box.width() : HUGE_VAL;
+    const double sy = box.height() > 0 ? room.height() / box.height() : HUGE_VAL;
+    const double scale = std::min(sx, sy);
+    return std::isfinite(scale) ? std::max(scale, 1e-12) : 1;
+}
+
+} // namespace
+
+// The legend goes beside the map, or under it where that leaves the map
+// larger (a page taller than the map's shape), and the two are centred.
 PageLayout layoutpage(const MapScene& scene, const QRectF& page, double pxperpt) {
     const QSizeF legend = legendsize(scene.legend()) * pxperpt;
     const double margin = look::MARGIN * pxperpt;
     const double gap = look::GAP * pxperpt;
-    const QRectF room = page.adjusted(margin, margin, -margin - legend.width() - gap, -margin);
+    const QRectF inner = page.adjusted(margin, margin, -margin, -margin);
     const QRectF b = scene.bounds();
+    const double beside = fitscale(b, inner.size() - QSizeF(legend.width() + gap, 0));
+    const double under = fitscale(b, inner.size() - QSizeF(0, legend.height() + gap));
+    const bool stacked = under > beside;
+    const double scale = stacked ? under : beside;
+    const QSizeF map = b.size() * scale;
+    const QSizeF whole =
+        stacked
+            ? QSizeF(std::max(map.width(), legend.width()), map.height() + gap + legend.height())
+            : QSizeF(map.width() + gap + legend.width(), std::max(map.height(), legend.height()));
+    const QPointF origin =
+        inner.topLeft() + QPointF(std::max(0.0, inner.width() - whole.width()),
+                                  std::max(0.0, inner.height() - whole.height())) /
+                              2;
     PageLayout out;
-    if (b.width() <= 0 && b.height() <= 0) return out;
-    // A layer of one point, or of points on a line, still gets a scale.
-    const double sx = b.width() > 0 ? room.width() / b.width() : 1e300;
-    const double sy = b.height() > 0 ? room.height() / b.height() : 1e300;
-    const double scale = std::max(std::min(sx, sy), 1e-300);
-    const QSizeF fitted(b.width() * scale, b.height() * scale);
-    const double whole = fitted.width() + gap + legend.width();
-    const QPointF corner(page.left() + std::max(margin, (page.width() - whole) / 2),
-                         room.top() + (room.height() - fitted.height()) / 2);
-    out.map = QRectF(corner, fitted);
-    out.todevice = QTransform::fromTranslate(-b.left(), -b.top()) *
+    if (stacked) {
+        out.map = QRectF(origin + QPointF((whole.width() - map.width()) / 2, 0), map);
+        out.legend =
+            QPointF(std::max(origin.x(), out.map.right() - legend.width()), out.map.bottom() + gap);
+    } else {
+        out.map = QRectF(origin + QPointF(0, (whole.height() - map.height()) / 2), map);
+        out.legend =
+            QPointF(out.map.right() + gap, origin.y() + (whole.height() - legend.height()) / 2);
+    }
+    // A box of no size (one point) stands in the middle of its fitted room.
+    out.todevice = QTransform::fromTranslate(-b.center().x(), -b.center().y()) *
                    QTransform::fromScale(scale, scale) *
-                   QTransform::fromTranslate(corner.x(), corner.y());
-    out.legend = QPointF(out.map.right() + gap,
-                         page.top() + std::max(margin, (page.height() - legend.height()) / 2));
+                   QTransform::fromTranslate(out.map.center().x(), out.map.center().y());
     return out;
 }
 
