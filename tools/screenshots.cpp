@@ -1,7 +1,7 @@
 // Drives the real windows through one classing of a sample file and saves a
 // screenshot of the whole screen after each step, for the README. Run it on a
 // display with a window manager (scripts/screenshots does that under Xvfb).
-// Usage: morvik_screenshots DATAFILE OUTFOLDER
+// Usage: morvik_screenshots DATAFILE BOUNDARYFILE OUTFOLDER
 
 #include "state/appstate.h"
 #include "ui/classingwindow.h"
@@ -9,12 +9,14 @@
 #include "ui/graphwindow.h"
 #include "ui/importwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/mapwindow.h"
 #include "ui/navigator.h"
 #include "ui/resultswindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,12 +68,13 @@ void pick(const char* window, const char* list, const QString& text) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DATAFILE OUTFOLDER\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s DATAFILE BOUNDARYFILE OUTFOLDER\n", argv[0]);
         return 2;
     }
     const QString data = QString::fromLocal8Bit(argv[1]);
-    const QString out = QString::fromLocal8Bit(argv[2]);
+    const QString boundaries = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    const QString out = QString::fromLocal8Bit(argv[3]);
     QApplication::setQuitOnLastWindowClosed(false);
 
     auto state = std::make_unique<morvik::AppState>();
@@ -79,6 +82,8 @@ int main(int argc, char** argv) {
     // The boxes along the road ("Data successfully imported." and the
     // format warning) would cover the windows; they are answered unseen.
     nav.desktop().setanswerer([](const ShownBox&) {});
+    // The file dialog's answer: the boundary file.
+    nav.desktop().setfileanswerer([&](const FileQuestion&) { return boundaries; });
     nav.showmain();
     shoot(out + QStringLiteral("/main.png"));
 
@@ -100,5 +105,12 @@ int main(int argc, char** argv) {
     settle();
     find<QPushButton>(GraphWindow::NAME, GraphWindow::BEGIN).click();
     shoot(out + QStringLiteral("/graph.png"));
+
+    find<QPushButton>(GraphWindow::NAME, GraphWindow::OK).click();
+    settle();
+    find<QPushButton>(ResultsWindow::NAME, ResultsWindow::MAP).click();
+    settle();
+    find<QPushButton>(MapWindow::NAME, MapWindow::OPEN).click();
+    shoot(out + QStringLiteral("/map.png"));
     return 0;
 }
