@@ -38,11 +38,9 @@ const std::vector<std::string>& fipscodes() {
     return counties().fields.front().texts; // id
 }
 
+// The window's colouring, with the legend's limits rounded.
 void colour(MapScene& scene, const AppState& s, const JoinResult& join) {
-    const std::vector<int> classes = featureclasses(join, s.obsclass);
-    const Palette palette = schemecolours(*findscheme(DEFAULT_SCHEME), s.nclasses, false);
-    scene.setclasses(classes, palette.colours);
-    scene.setlegend(makelegend(s, classes, palette, true));
+    colourscene(scene, s, join, {std::string(DEFAULT_SCHEME), false, {}, true});
 }
 
 void paint(const MapScene& scene, QImage& onto) {
@@ -61,10 +59,7 @@ void BM_OpenCountiesMap(benchmark::State& state) {
     for (auto _ : state) {
         const LoadResult loaded = loadlayer(COUNTIES, 0);
         MapScene scene(loaded.layer);
-        std::vector<QString> keys;
-        for (const std::string& t : loaded.layer.fields.front().texts)
-            keys.push_back(QString::fromStdString(featurekey(t)));
-        scene.setkeys(std::move(keys));
+        setkeys(scene, loaded.layer.fields.front().texts);
         colour(scene, s, joinobservations(s, loaded.layer.fields.front().texts, false));
         paint(scene, image);
         benchmark::DoNotOptimize(image.constBits());

@@ -87,6 +87,31 @@ double fitscale(const QRectF& box, QSizeF room) {
 
 // The legend goes beside the map, or under it where that leaves the map
 // larger (a page taller than the map's shape), and the two are centred.
+Palette mappalette(const AppState& s, const MapColours& c) {
+    const ColourScheme* scheme = findscheme(c.scheme);
+    if (s.nclasses < 1 || scheme == nullptr) return {};
+    if (c.centre && scheme->kind == SchemeKind::Diverging)
+        return centredcolours(*scheme, s, *c.centre, c.reverse);
+    return schemecolours(*scheme, s.nclasses, c.reverse);
+}
+
+void setkeys(MapScene& scene, std::span<const std::string> texts) {
+    std::vector<QString> keys;
+    keys.reserve(texts.size());
+    for (const std::string& t : texts)
+        keys.push_back(QString::fromStdString(featurekey(t)));
+    scene.setkeys(std::move(keys));
+}
+
+Palette colourscene(MapScene& scene, const AppState& s, const JoinResult& join,
+                    const MapColours& c) {
+    const Palette palette = mappalette(s, c);
+    const std::vector<int> classes = featureclasses(join, s.obsclass);
+    scene.setclasses(classes, palette.colours);
+    scene.setlegend(makelegend(s, classes, palette, c.round));
+    return palette;
+}
+
 PageLayout layoutpage(const MapScene& scene, const QRectF& page, double pxperpt) {
     const QSizeF legend = legendsize(scene.legend()) * pxperpt;
     const double margin = look::MARGIN * pxperpt;

@@ -7,6 +7,7 @@
 
 #include "boundaries/boundaries.h"
 #include "map/colours.h"
+#include "map/join.h"
 #include "map/legend.h"
 
 #include <QColor>
@@ -17,7 +18,9 @@
 #include <QTransform>
 
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -68,6 +71,29 @@ class MapScene {
 };
 
 QColor qcolour(Rgb c);
+
+// How the classes are coloured: a ColorBrewer scheme by name, turned round
+// or not, a diverging scheme centred on a value, the legend's limits
+// rounded or exact.
+struct MapColours {
+    std::string scheme{DEFAULT_SCHEME};
+    bool reverse = false;
+    std::optional<double> centre; // diverging schemes only
+    bool round = false;
+};
+
+// The colours of the state's classes; none when it has no classes or the
+// scheme is unknown.
+Palette mappalette(const AppState& s, const MapColours& c);
+
+// Each feature's join key: its text of the field joined by, as the join
+// reads it.
+void setkeys(MapScene& scene, std::span<const std::string> texts);
+
+// Each feature's class and colour by the join, and the legend; the colours
+// used.
+Palette colourscene(MapScene& scene, const AppState& s, const JoinResult& join,
+                    const MapColours& c);
 
 // Where the parts of a page go, in the device's pixels: the map fitted into
 // what the legend leaves, aspect kept, and the legend to its right.

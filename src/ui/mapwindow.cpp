@@ -322,11 +322,7 @@ void MapWindow::join() {
     const std::vector<std::string>& texts =
         fields_[static_cast<std::size_t>(field_->currentIndex())].texts;
     join_ = joinobservations(shown_, texts, ignorecase_->isChecked());
-    std::vector<QString> keys;
-    keys.reserve(texts.size());
-    for (const std::string& t : texts)
-        keys.push_back(qtext(featurekey(t)));
-    scene_.setkeys(std::move(keys));
+    setkeys(scene_, texts);
     std::vector<std::string> lines = joinreport(join_, shown_, texts);
     if (!skipped_.empty()) {
         lines.emplace_back("Features left out, not drawn:");
@@ -335,24 +331,19 @@ void MapWindow::join() {
     report_->setPlainText(qtexts(lines).join(QLatin1Char('\n')));
 }
 
-Palette MapWindow::palette() const {
-    const ColourScheme* scheme = findscheme(scheme_->currentData().toString().toStdString());
-    if (shown_.nclasses < 1 || scheme == nullptr) return {};
-    if (centre_ && scheme->kind == SchemeKind::Diverging)
-        return centredcolours(*scheme, shown_, *centre_, reverse_->isChecked());
-    return schemecolours(*scheme, shown_.nclasses, reverse_->isChecked());
+MapColours MapWindow::choices() const {
+    return {scheme_->currentData().toString().toStdString(), reverse_->isChecked(), centre_,
+            round_->isChecked()};
 }
 
 void MapWindow::colour() {
-    const Palette colours = palette();
-    const ColourScheme* scheme = findscheme(scheme_->currentData().toString().toStdString());
-    note_->setText(shown_.nclasses < 1 || scheme == nullptr
+    const MapColours c = choices();
+    const Palette colours =
+        scene_.empty() ? mappalette(shown_, c) : colourscene(scene_, shown_, join_, c);
+    const ColourScheme* scheme = findscheme(c.scheme);
+    note_->setText(colours.colours.empty() || scheme == nullptr
                        ? QString()
                        : qtext(palettenote(*scheme, shown_.nclasses, colours)));
-    if (scene_.empty()) return;
-    const std::vector<int> classes = featureclasses(join_, shown_.obsclass);
-    scene_.setclasses(classes, colours.colours);
-    scene_.setlegend(makelegend(shown_, classes, colours, round_->isChecked()));
     view_->refresh();
 }
 

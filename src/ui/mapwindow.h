@@ -84,7 +84,7 @@ class MapWindow : public QWidget {
     void fillfields();
     void join();
     void colour();
-    Palette palette() const;
+    MapColours choices() const;
     void markschemes();
     void fixcentre();
     void exportmap(Format format);
