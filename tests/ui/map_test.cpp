@@ -411,6 +411,26 @@ class maptest : public QObject {
                  (QStringList{QStringLiteral("link.png"), QStringLiteral("map.png")}));
     }
 
+    // Without a printer, Print offers the map as a PDF file, as the results
+    // window offers its report.
+    void printswithoutaprinterasapdf() {
+        Road sh;
+        MapWindow& w = sh.statesmap();
+        const QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        QString proposed;
+        w.setprintdesk({[] { return QString(); },
+                        [&](const QString& offer) {
+                            proposed = offer;
+                            return pdf;
+                        }});
+        QVERIFY(click(w, MapWindow::PRINT));
+        QVERIFY(sh.boxes.empty());
+        QVERIFY(proposed.endsWith(QStringLiteral(".pdf")));
+        QVERIFY(filebytes(pdf).startsWith("%PDF-"));
+        checkpdf(pdf, {TITLE, QStringLiteral("No data 0")});
+    }
+
   private:
     static void checkpng(const QString& path, const MapScene& scene, int dpi) {
         QImage image;
