@@ -11,7 +11,7 @@ class MapScene;
 
 inline constexpr int DEFAULT_DPI = 300;
 inline constexpr int MIN_DPI = 36;
-inline constexpr int MAX_DPI = 1200;
+inline constexpr int MAX_DPI = 600;
 
 // The page of exportsize at dpi pixels per inch, which the file records.
 // Empty when the image cannot be made (too large for the memory).

@@ -49,14 +49,18 @@ const char* kindname(SchemeKind kind) {
     return "Qualitative";
 }
 
-// A strip of the scheme's colours for its entry in the list.
+// A strip of the scheme's colours for its entry in the list: those of its
+// SWATCHES-class scheme, or of its largest when it defines fewer.
+constexpr int SWATCHES = 7;
+constexpr QSize SWATCH(5, 12);
 QIcon schemeicon(const ColourScheme& scheme) {
-    const std::vector<Rgb>& colours =
-        scheme.colours[std::min<std::size_t>(scheme.colours.size() - 1, 4)]; // seven or fewer
-    QPixmap strip(static_cast<int>(colours.size()) * 8, 12);
+    const std::vector<Rgb>& colours = scheme.colours[static_cast<std::size_t>(
+        std::min(scheme.maxcount(), SWATCHES) - scheme.mincount())];
+    QPixmap strip(static_cast<int>(colours.size()) * SWATCH.width(), SWATCH.height());
     QPainter p(&strip);
     for (std::size_t i = 0; i < colours.size(); ++i)
-        p.fillRect(static_cast<int>(i) * 8, 0, 8, 12, qcolour(colours[i]));
+        p.fillRect(QRect(QPoint(static_cast<int>(i) * SWATCH.width(), 0), SWATCH),
+                   qcolour(colours[i]));
     return QIcon(strip);
 }
 
@@ -144,6 +148,7 @@ void MapWindow::buildjoin() {
 void MapWindow::buildcolours() {
     scheme_ = named(new QComboBox(this), SCHEME);
     scheme_->setMaxVisibleItems(20);
+    scheme_->setIconSize(QSize(SWATCHES * SWATCH.width(), SWATCH.height()));
     fillschemes(*scheme_);
     note_ = makelabel(this, NOTE);
     note_->setWordWrap(true);
@@ -167,45 +172,59 @@ void MapWindow::buildexport() {
         b->setEnabled(false);
 }
 
-void MapWindow::place() {
-    auto* boundaries = new QGroupBox(QStringLiteral("Boundaries"), this);
-    auto* b = new QVBoxLayout(boundaries);
-    b->addWidget(open_);
-    b->addWidget(file_);
+namespace {
 
-    auto* joining = new QGroupBox(QStringLiteral("Join"), this);
-    auto* j = new QFormLayout(joining);
+// A titled frame of the side panel around the layout.
+QGroupBox* framed(QWidget* parent, const QString& title, QLayout* layout) {
+    auto* box = new QGroupBox(title, parent);
+    box->setLayout(layout);
+    box->setFixedWidth(300);
+    return box;
+}
+
+} // namespace
+
+QLayout* MapWindow::placejoin() {
+    auto* j = new QFormLayout;
     j->addRow(QStringLiteral("Field"), field_);
     j->addRow(ignorecase_);
     j->addRow(report_);
+    return j;
+}
 
-    auto* colours = new QGroupBox(QStringLiteral("Colours"), this);
-    auto* c = new QFormLayout(colours);
+QLayout* MapWindow::placecolours() {
+    auto* c = new QFormLayout;
     c->addRow(QStringLiteral("Scheme"), scheme_);
     c->addRow(note_);
     c->addRow(reverse_);
     c->addRow(QStringLiteral("Centre"), centrebox_);
     c->addRow(round_);
+    return c;
+}
 
-    auto* exports = new QGroupBox(QStringLiteral("Export"), this);
-    auto* e = new QGridLayout(exports);
+QLayout* MapWindow::placeexport() {
+    auto* e = new QGridLayout;
     e->addWidget(dpi_, 0, 0);
     e->addWidget(png_, 0, 1);
     e->addWidget(pdf_, 1, 0);
     e->addWidget(svg_, 1, 1);
     e->addWidget(print_, 2, 0);
     e->addWidget(ok_, 2, 1);
+    return e;
+}
 
+void MapWindow::place() {
+    auto* boundaries = new QVBoxLayout;
+    boundaries->addWidget(open_);
+    boundaries->addWidget(file_);
     auto* side = new QVBoxLayout;
-    side->addWidget(boundaries);
-    side->addWidget(joining, 1);
-    side->addWidget(colours);
-    side->addWidget(exports);
+    side->addWidget(framed(this, QStringLiteral("Boundaries"), boundaries));
+    side->addWidget(framed(this, QStringLiteral("Join"), placejoin()), 1);
+    side->addWidget(framed(this, QStringLiteral("Colours"), placecolours()));
+    side->addWidget(framed(this, QStringLiteral("Export"), placeexport()));
     auto* whole = new QHBoxLayout(this);
     whole->addWidget(view_, 1);
     whole->addLayout(side);
-    for (QGroupBox* g : {boundaries, joining, colours, exports})
-        g->setFixedWidth(300);
     // As large as a small screen allows, frame and panels included.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(1280, 800);

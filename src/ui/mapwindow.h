@@ -19,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -76,6 +77,9 @@ class MapWindow : public QWidget {
     void buildcolours();
     void buildexport();
     void place();
+    QLayout* placejoin();
+    QLayout* placecolours();
+    QLayout* placeexport();
     void wire();
 
     void openboundaries();
