@@ -75,8 +75,11 @@ struct ClassingResult {
 // caller runs assignclasses after a success.
 ClassingResult computelimits(AppState& s);
 
-// The limits window's OK: refused when any class 1..nclasses has its upper
-// limit below its lower one. Equal limits pass.
+// The first class of 1..nclasses whose upper limit lies below its lower one;
+// 0 when there is none. Equal limits pass.
+int firstreversedclass(const AppState& s);
+
+// The limits window's OK: refused when firstreversedclass finds a class.
 ClassingResult checkuserlimits(const AppState& s);
 
 } // namespace morvik

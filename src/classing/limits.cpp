@@ -108,10 +108,14 @@ ClassingResult computelimits(AppState& s) {
     return {};
 }
 
+int firstreversedclass(const AppState& s) {
+    for (int i = 1; i <= s.nclasses; ++i)
+        if (s.classhigh[i] < s.classlow[i]) return i;
+    return 0;
+}
+
 ClassingResult checkuserlimits(const AppState& s) {
-    for (int i = 1; i <= s.nclasses; ++i) {
-        if (s.classhigh[i] < s.classlow[i]) return {false, std::string(LIMITS_REVERSED)};
-    }
+    if (firstreversedclass(s) != 0) return {false, std::string(LIMITS_REVERSED)};
     return {};
 }
 

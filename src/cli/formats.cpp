@@ -23,12 +23,6 @@ std::string lines(const std::vector<std::string>& texts) {
     return joined;
 }
 
-// The name as read, without the blanks that fill it to the name width.
-std::string_view bare(const std::string& name) {
-    const auto last = name.find_last_not_of(' ');
-    return std::string_view(name).substr(0, last == std::string::npos ? 0 : last + 1);
-}
-
 // JSON is built by appending to one string: a thousand observations would
 // otherwise copy their lines over and over.
 struct JsonWriter {
@@ -68,7 +62,10 @@ void jsonclasses(JsonWriter& w, const AppState& s) {
 
 void jsonobservations(JsonWriter& w, const AppState& s) {
     w.array(s.nobs, [&](int n) {
-        w.raw("\"name\": ").text(bare(readname(s, n))).raw(", \"value\": ").number(s.obsvalue[n]);
+        w.raw("\"name\": ")
+            .text(barename(readname(s, n)))
+            .raw(", \"value\": ")
+            .number(s.obsvalue[n]);
         w.raw(", \"class\": ").count(s.obsclass[n]);
     });
 }

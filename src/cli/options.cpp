@@ -99,7 +99,7 @@ std::optional<std::string> notavailable(const Raw& raw, const CLI::App& app) {
 }
 
 std::optional<std::string> takelimits(Options& o, const Raw& raw, bool classesgiven) {
-    if (o.method != 5) {
+    if (o.method != static_cast<int>(Method::UserDefined)) {
         if (!raw.limits.empty()) return "--limits belongs to --method user";
         return std::nullopt;
     }

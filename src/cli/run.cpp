@@ -23,18 +23,6 @@ struct Failure {
 };
 using Outcome = std::optional<Failure>;
 
-// The message the limits window shows when a class's limits are reversed.
-constexpr std::string_view LIMITS_REVERSED =
-    "The upper class limit must be larger than the lower class limit.  Choose again.";
-
-// The first class whose upper limit lies below its lower one, 0 when none:
-// the test of the limits window's OK.
-int firstreversed(const AppState& s) {
-    for (int i = 1; i <= s.nclasses; ++i)
-        if (s.classhigh[i] < s.classlow[i]) return i;
-    return 0;
-}
-
 // The whole of a stream, as importfile takes the whole of a file.
 ImportResult importstream(AppState& s, std::istream& in, const std::string& title) {
     std::string bytes;
@@ -61,7 +49,7 @@ Outcome setuserlimits(AppState& s, const Options& o) {
         s.classlow[i] = o.limits[static_cast<std::size_t>(i - 1)].low;
         s.classhigh[i] = o.limits[static_cast<std::size_t>(i - 1)].high;
     }
-    if (const int reversed = firstreversed(s))
+    if (const int reversed = firstreversedclass(s))
         return Failure{EXIT_REFUSED,
                        "class " + std::to_string(reversed) + ": " + std::string(LIMITS_REVERSED)};
     return std::nullopt;
@@ -72,7 +60,7 @@ Outcome classify(AppState& s, const Options& o) {
     newclasstable(s, o.classes);
     s.method = static_cast<std::int16_t>(o.method);
     s.methodname = std::string(METHODNAMES[static_cast<std::size_t>(o.method - 1)]);
-    if (o.method == 5)
+    if (o.method == static_cast<int>(Method::UserDefined))
         if (Outcome refused = setuserlimits(s, o)) return refused;
     const ClassingResult r = computelimits(s);
     if (!r.done) return Failure{EXIT_REFUSED, r.message};

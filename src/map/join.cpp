@@ -10,12 +10,6 @@ bool istrimmed(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string_view dropblanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && istrimmed(text.front()))
         text.remove_prefix(1);
@@ -104,11 +98,11 @@ void addlist(std::vector<std::string>& lines, const std::string& heading,
 } // namespace
 
 std::string observationkey(std::string_view storedname) {
-    return std::string(dropblanks(fitname(storedname)));
+    return std::string(barename(fitname(storedname)));
 }
 
 std::string featurekey(std::string_view text) {
-    return std::string(dropblanks(fitname(trimmed(text))));
+    return std::string(barename(fitname(trimmed(text))));
 }
 
 JoinResult joinnames(std::span<const std::string> names, std::span<const std::string> texts,

@@ -22,6 +22,11 @@ const std::string& readname(const AppState& s, int row) {
     return s.obsname[row];
 }
 
+std::string_view barename(std::string_view name) {
+    const std::size_t last = name.find_last_not_of(' ');
+    return name.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 void newclasstable(AppState& s, int k) {
     s.nclasses = static_cast<std::int16_t>(k);
     const auto rows = static_cast<std::size_t>(k) + 1;

@@ -61,6 +61,10 @@ std::string fitname(std::string_view text);
 void storename(AppState& s, int row, std::string_view text);
 const std::string& readname(const AppState& s, int row);
 
+// A stored name without the blanks that fill it to the name width: the name
+// as it was read, cut to NAMELEN characters.
+std::string_view barename(std::string_view name);
+
 // Re-creates the class table with rows 0..k, every limit 0 and every count 0.
 void newclasstable(AppState& s, int k);
 
