@@ -67,15 +67,26 @@ void painted(QWidget& w) {
     w.repaint();
 }
 
+// Class, with 15 classes by Minimum Variance picked; null, and the benchmark
+// failed, when that cannot be done.
+ClassingWindow* fifteenbyminvar(benchmark::State& st, Loaded& sh) {
+    if (!trigger(sh.main(), MainWindow::CLASS)) {
+        fail(st, "Class is off");
+        return nullptr;
+    }
+    ClassingWindow& classing = opened<ClassingWindow>(sh);
+    if (!pickclassing(classing, QStringLiteral(" 15"), QStringLiteral("Minimum Variance"))) {
+        fail(st, "no 15 classes by Minimum Variance");
+        return nullptr;
+    }
+    return &classing;
+}
+
 void BM_ResultsOK(benchmark::State& st) {
     Loaded sh(static_cast<int>(st.range(0)));
-    if (!trigger(sh.main(), MainWindow::CLASS)) return fail(st, "Class is off");
-    ClassingWindow& classing = opened<ClassingWindow>(sh);
-    if (!clickitem(*child<QListWidget>(classing, ClassingWindow::NUMBERS), QStringLiteral(" 15")) ||
-        !clickitem(*child<QListWidget>(classing, ClassingWindow::METHODS),
-                   QStringLiteral("Minimum Variance")))
-        return fail(st, "no 15 classes by Minimum Variance");
-    auto* ok = child<QPushButton>(classing, ClassingWindow::OK);
+    ClassingWindow* classing = fifteenbyminvar(st, sh);
+    if (classing == nullptr) return;
+    auto* ok = child<QPushButton>(*classing, ClassingWindow::OK);
     for (auto _ : st) {
         // A classing while the results window is open replaces its lists.
         ok->click();
@@ -145,13 +156,9 @@ void scrollpages(benchmark::State& st, QAbstractItemView& list) {
 
 void BM_ScrollResults(benchmark::State& st) {
     Loaded sh(static_cast<int>(st.range(0)));
-    if (!trigger(sh.main(), MainWindow::CLASS)) return fail(st, "Class is off");
-    ClassingWindow& classing = opened<ClassingWindow>(sh);
-    if (!clickitem(*child<QListWidget>(classing, ClassingWindow::NUMBERS), QStringLiteral(" 15")) ||
-        !clickitem(*child<QListWidget>(classing, ClassingWindow::METHODS),
-                   QStringLiteral("Minimum Variance")))
-        return fail(st, "no 15 classes by Minimum Variance");
-    if (!click(classing, ClassingWindow::OK)) return fail(st, "OK is off");
+    ClassingWindow* classing = fifteenbyminvar(st, sh);
+    if (classing == nullptr) return;
+    if (!click(*classing, ClassingWindow::OK)) return fail(st, "OK is off");
     ResultsWindow& results = opened<ResultsWindow>(sh);
     painted(results);
     scrollpages(st, *child<QAbstractItemView>(results, ResultsWindow::OBSERVATIONS));

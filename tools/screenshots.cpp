@@ -3,14 +3,13 @@
 // display with a window manager (scripts/screenshots does that under Xvfb).
 // Usage: morvik_screenshots DATAFILE OUTFOLDER
 
-#include "state/appstate.h"
+#include "road.h"
+
 #include "ui/classingwindow.h"
 #include "ui/comparisonwindow.h"
-#include "ui/desktop.h"
 #include "ui/graphwindow.h"
 #include "ui/importwindow.h"
 #include "ui/mainwindow.h"
-#include "ui/navigator.h"
 #include "ui/resultswindow.h"
 
 #include <QAction>
@@ -18,14 +17,13 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
 
 namespace {
 
@@ -38,15 +36,6 @@ void settle(int ms = 700) {
     loop.exec();
 }
 
-template <class T> T& find(const char* window, const char* name) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != QLatin1String(window) || !w->isVisible()) continue;
-        if (auto* found = w->findChild<T*>(QLatin1String(name))) return *found;
-    }
-    std::fprintf(stderr, "no %s in a shown %s\n", name, window);
-    std::exit(1);
-}
-
 void shoot(const QString& file) {
     settle();
     if (!QGuiApplication::primaryScreen()->grabWindow(0).save(file)) {
@@ -55,11 +44,9 @@ void shoot(const QString& file) {
     }
 }
 
-void pick(const char* window, const char* list, const QString& text) {
-    auto& l = find<QListWidget>(window, list);
-    const auto items = l.findItems(text, Qt::MatchExactly);
-    if (items.isEmpty()) std::exit(1);
-    l.setCurrentItem(items.front());
+// Picks an entry as the user would, and lets the window answer.
+void choose(const char* window, const char* list, const QString& text) {
+    pick(window, list, text);
     settle(200);
 }
 
@@ -73,14 +60,9 @@ int main(int argc, char** argv) {
     }
     const QString data = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
-    QApplication::setQuitOnLastWindowClosed(false);
 
-    auto state = std::make_unique<morvik::AppState>();
-    Navigator nav(*state, programdatafolder());
-    // The boxes along the road ("Data successfully imported." and the
-    // format warning) would cover the windows; they are answered unseen.
-    nav.desktop().setanswerer([](const ShownBox&) { return Reply::Ok; });
-    nav.showmain();
+    Road road;
+    road.nav.showmain();
     shoot(out + QStringLiteral("/main.png"));
 
     find<QAction>(MainWindow::NAME, MainWindow::IMPORT).trigger();
@@ -92,8 +74,8 @@ int main(int argc, char** argv) {
 
     find<QAction>(MainWindow::NAME, MainWindow::CLASS).trigger();
     settle();
-    pick(ClassingWindow::NAME, ClassingWindow::NUMBERS, QStringLiteral(" 5"));
-    pick(ClassingWindow::NAME, ClassingWindow::METHODS, QStringLiteral("Minimum Variance"));
+    choose(ClassingWindow::NAME, ClassingWindow::NUMBERS, QStringLiteral(" 5"));
+    choose(ClassingWindow::NAME, ClassingWindow::METHODS, QStringLiteral("Minimum Variance"));
     find<QPushButton>(ClassingWindow::NAME, ClassingWindow::OK).click();
     shoot(out + QStringLiteral("/results.png"));
 

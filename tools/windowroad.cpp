@@ -6,42 +6,28 @@
 // /usr/bin/time -v too); the timings to hold to are the benchmarks'.
 // Usage: morvik_windowroad DATAFILE
 
-#include "state/appstate.h"
+#include "road.h"
+
 #include "ui/classingwindow.h"
-#include "ui/desktop.h"
 #include "ui/graphwindow.h"
 #include "ui/importwindow.h"
 #include "ui/listingwindow.h"
 #include "ui/mainwindow.h"
-#include "ui/navigator.h"
 #include "ui/resultswindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
 using namespace morvik::ui;
-
-template <class T> T& find(const char* window, const char* name) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != QLatin1String(window) || !w->isVisible()) continue;
-        if (auto* found = w->findChild<T*>(QLatin1String(name))) return *found;
-    }
-    std::fprintf(stderr, "no %s in a shown %s\n", name, window);
-    std::exit(1);
-}
 
 // Lays out and paints every shown window now, as the screen would show them.
 void paintall() {
@@ -59,13 +45,6 @@ template <class Step> void timed(const char* what, Step step) {
     std::printf("%-40s %8.1f ms\n", what, static_cast<double>(clock.nsecsElapsed()) / 1e6);
 }
 
-void pick(const char* window, const char* list, const QString& text) {
-    auto& l = find<QListWidget>(window, list);
-    const auto items = l.findItems(text, Qt::MatchExactly);
-    if (items.isEmpty()) std::exit(1);
-    l.setCurrentItem(items.front());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,17 +53,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DATAFILE\n", argv[0]);
         return 2;
     }
-    QApplication::setQuitOnLastWindowClosed(false);
-    auto state = std::make_unique<morvik::AppState>();
-    Navigator nav(*state, programdatafolder());
-    nav.desktop().setanswerer([](const ShownBox&) { return Reply::Ok; });
-    nav.showmain();
+    Road road;
+    road.nav.showmain();
     paintall();
 
     find<QAction>(MainWindow::NAME, MainWindow::IMPORT).trigger();
     find<QLabel>(ImportWindow::NAME, ImportWindow::PATH).setText(QString::fromLocal8Bit(argv[1]));
     timed("Import", [] { find<QPushButton>(ImportWindow::NAME, ImportWindow::START).click(); });
-    std::printf("%d observations\n", state->nobs);
+    std::printf("%d observations\n", road.state->nobs);
     timed("List Data", [] { find<QAction>(MainWindow::NAME, MainWindow::LISTER).trigger(); });
 
     find<QAction>(MainWindow::NAME, MainWindow::CLASS).trigger();

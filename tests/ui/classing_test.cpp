@@ -72,8 +72,7 @@ QAbstractItemView& resultslist(ResultsWindow& w, const char* name) {
 // Class, then a number of classes and a method clicked; false when one of
 // them cannot be.
 [[nodiscard]] bool choose(Shell& sh, const QString& number, const QString& method) {
-    ClassingWindow& w = openclassing(sh);
-    return clickitem(numbers(w), number) && clickitem(methods(w), method);
+    return pickclassing(openclassing(sh), number, method);
 }
 
 // Picks class row in the limits window and types both limits over its boxes.

@@ -44,9 +44,7 @@ ResultsWindow& classed(Shell& sh, const QString& folder, const QString& file) {
     sh.boxes.clear();
     if (!trigger(opened<MainWindow>(sh), MainWindow::CLASS)) qFatal("Class is off");
     ClassingWindow& classing = opened<ClassingWindow>(sh);
-    if (!clickitem(*child<QListWidget>(classing, ClassingWindow::NUMBERS), QStringLiteral(" 2")) ||
-        !clickitem(*child<QListWidget>(classing, ClassingWindow::METHODS),
-                   QStringLiteral("Equal Interval")) ||
+    if (!pickclassing(classing, QStringLiteral(" 2"), QStringLiteral("Equal Interval")) ||
         !click(classing, ClassingWindow::OK))
         qFatal("no classing");
     return opened<ResultsWindow>(sh);

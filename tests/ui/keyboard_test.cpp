@@ -91,9 +91,7 @@ QWidget& reach(Shell& sh, const QString& name) {
     const auto classing = [&sh](const char* method) -> ClassingWindow& {
         sh.nav.openclassing();
         ClassingWindow& w = opened<ClassingWindow>(sh);
-        if (!clickitem(*child<QListWidget>(w, ClassingWindow::NUMBERS), QStringLiteral(" 2")) ||
-            !clickitem(*child<QListWidget>(w, ClassingWindow::METHODS),
-                       QString::fromLatin1(method)))
+        if (!pickclassing(w, QStringLiteral(" 2"), QString::fromLatin1(method)))
             qFatal("cannot pick a classing");
         return w;
     };

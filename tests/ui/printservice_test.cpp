@@ -121,6 +121,24 @@ PrintDesk deskwithpdf(const QString& pdf) {
     return desk;
 }
 
+// The results shown, with the service as kind has it at a socket in a fresh
+// folder, and the user answering Yes to the PDF file that Print offers,
+// which goes into that folder.
+struct PrintScene {
+    explicit PrintScene(Service kind) : fake(socket, kind), pointed(socket) {
+        sh.yesno = Reply::Yes;
+        showresults(sh).setprintdesk(deskwithpdf(pdf));
+    }
+    ResultsWindow& results() { return opened<ResultsWindow>(sh); }
+
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("cups.sock"));
+    const FakeService fake;
+    const ServicePath pointed;
+    Shell sh;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+};
+
 } // namespace
 
 class printservicetest : public QObject {
@@ -140,18 +158,11 @@ class printservicetest : public QObject {
     void offerspdf() {
         QFETCH(Service, service);
         QFETCH(QString, why);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString socket = dir.filePath(QStringLiteral("cups.sock"));
-        const FakeService fake(socket, service);
-        QVERIFY(fake.made(service));
-        const ServicePath pointed(socket);
-
-        Shell sh;
-        sh.yesno = Reply::Yes;
-        ResultsWindow& results = showresults(sh);
-        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        results.setprintdesk(deskwithpdf(pdf));
+        PrintScene scene(service);
+        QVERIFY(scene.dir.isValid());
+        QVERIFY(scene.fake.made(service));
+        ResultsWindow& results = scene.results();
+        const Shell& sh = scene.sh;
 
         // Events that come while Print waits are served at once.
         bool served = false;
@@ -165,7 +176,7 @@ class printservicetest : public QObject {
         QVERIFY(click(results, ResultsWindow::PRINT));
         QVERIFY(clock.elapsed() < std::chrono::milliseconds(PRINTER_WAIT).count() + 5000);
         if (service == Service::Silent) {
-            QVERIFY(fake.connections() > 0);
+            QVERIFY(scene.fake.connections() > 0);
             QVERIFY(served);
             QCOMPARE(pointer, Qt::WaitCursor);
         }
@@ -175,24 +186,16 @@ class printservicetest : public QObject {
         QCOMPARE(sh.boxes[0].text, why + QStringLiteral("  ") + QString::fromLatin1(PDF_OFFER));
         QCOMPARE(sh.boxes[0].title, QStringLiteral("Print"));
         QCOMPARE(sh.boxes[0].style, BOX_YESNO);
-        checkpdf(pdf, qtexts(reportlines(*sh.state)));
+        checkpdf(scene.pdf, qtexts(reportlines(*sh.state)));
     }
 
     // Quit while Print waits for a silent service ends the program's loop
     // at once, with nothing printed and no box.
     void quitwhilewaiting() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString socket = dir.filePath(QStringLiteral("cups.sock"));
-        const FakeService fake(socket, Service::Silent);
-        QVERIFY(fake.made(Service::Silent));
-        const ServicePath pointed(socket);
-
-        Shell sh;
-        sh.yesno = Reply::Yes;
-        ResultsWindow& results = showresults(sh);
-        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        results.setprintdesk(deskwithpdf(pdf));
+        PrintScene scene(Service::Silent);
+        QVERIFY(scene.dir.isValid());
+        QVERIFY(scene.fake.made(Service::Silent));
+        ResultsWindow& results = scene.results();
 
         bool printed = false;
         QTimer::singleShot(0, [&] { printed = click(results, ResultsWindow::PRINT); });
@@ -204,8 +207,8 @@ class printservicetest : public QObject {
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(clock.elapsed() < std::chrono::milliseconds(PRINTER_WAIT).count());
         QVERIFY(printed);
-        QVERIFY(sh.boxes.empty());
-        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(scene.sh.boxes.empty());
+        QVERIFY(!QFileInfo::exists(scene.pdf));
     }
 };
 

@@ -5,6 +5,7 @@
 // entry of a list.
 
 #include "state/appstate.h"
+#include "ui/classingwindow.h"
 #include "ui/desktop.h"
 #include "ui/filelists.h"
 #include "ui/importwindow.h"
@@ -117,6 +118,14 @@ inline QString labeltext(QWidget& w, const char* name) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                       list.visualItemRect(found.front()).center());
     return true;
+}
+
+// A number of classes and a method clicked in the classing window; false
+// when either is not there to click.
+[[nodiscard]] inline bool pickclassing(ClassingWindow& w, const QString& number,
+                                       const QString& method) {
+    return clickitem(*child<QListWidget>(w, ClassingWindow::NUMBERS), number) &&
+           clickitem(*child<QListWidget>(w, ClassingWindow::METHODS), method);
 }
 
 // How many entries a list holds, a list box of items or a view over lines.
