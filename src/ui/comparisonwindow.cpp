@@ -4,6 +4,7 @@
 #include "state/numforms.h"
 #include "ui/desktop.h"
 #include "ui/fitplot.h"
+#include "ui/keyboard.h"
 #include "ui/widgets.h"
 
 #include <QDoubleSpinBox>
@@ -111,6 +112,8 @@ void ComparisonWindow::wire() {
     connect(table_, &QTableWidget::cellDoubleClicked, this, &ComparisonWindow::classcell);
     table_->installEventFilter(this);
     connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+    // Enter belongs to the table's cells; Escape presses OK.
+    answerkeys(*this, nullptr, ok_, nullptr);
 }
 
 void ComparisonWindow::open() {
@@ -189,14 +192,6 @@ bool ComparisonWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void ComparisonWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace morvik::ui

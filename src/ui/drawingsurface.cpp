@@ -22,11 +22,6 @@ DrawingSurface::DrawingSurface(QSize page, QWidget* parent) : QWidget(parent), p
     setMinimumSize(page_ / 30);
 }
 
-void DrawingSurface::circle(QPoint centre, int radius, const QColor& outline) {
-    shapes_.push_back({Shape::Kind::Circle, centre, centre, radius, outline, fill_});
-    update();
-}
-
 void DrawingSurface::circles(const std::vector<QPoint>& centres, int radius,
                              const QColor& outline) {
     shapes_.reserve(shapes_.size() + centres.size());

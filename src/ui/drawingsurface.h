@@ -53,8 +53,7 @@ class DrawingSurface : public QWidget {
 
     // Solid fill of the circles drawn from now on.
     void setfillcolor(const QColor& c) { fill_ = c; }
-    void circle(QPoint centre, int radius, const QColor& outline);
-    // The same circle at each centre, in order.
+    // A circle of that radius and outline at each centre, in order.
     void circles(const std::vector<QPoint>& centres, int radius, const QColor& outline);
     void line(QPoint from, QPoint to, const QColor& colour);
     // Forgets everything drawn; the line objects stay.

@@ -153,6 +153,7 @@ FileChooser makefilechooser(QWidget* parent) {
                             named(new FolderList(parent), FileChooser::FOLDERS),
                             named(new FileList(parent), FileChooser::FILES)};
     lists.files->setfolder(lists.folders->path());
+    QObject::connect(lists.folders, &FolderList::pathchanged, lists.files, &FileList::setfolder);
     return lists;
 }
 

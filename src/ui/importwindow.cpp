@@ -86,7 +86,6 @@ void ImportWindow::drivechange(const Volume& v) {
 }
 
 void ImportWindow::folderchange(const QString& folder) {
-    lists_.files->setfolder(folder);
     const QString prefix = folderprefix(folder);
     path_->setText(prefix);
     state_.importfolder = prefix.toStdString();

@@ -79,7 +79,6 @@ void SaveWindow::drivechange(const Volume& v) {
 }
 
 void SaveWindow::folderchange(const QString& folder) {
-    lists_.files->setfolder(folder);
     const QString prefix = folderprefix(folder);
     state_.savefolder = prefix.toStdString();
     path_->setText(proposedsavename(prefix, state_.title));

@@ -53,12 +53,4 @@ QString shownrow(std::string_view row) {
     return qtext(isolatedname(name).append(row.substr(name.size())));
 }
 
-QStringList shownrows(const std::vector<std::string>& rows) {
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(rows.size()));
-    for (const std::string& row : rows)
-        shown.append(shownrow(row));
-    return shown;
-}
-
 } // namespace morvik::ui

@@ -39,6 +39,5 @@ QStringList qtexts(const std::vector<std::string>& lines);
 // of it, as a list shows it: the name an isolated run, so that its own text
 // direction cannot reorder the rest of the row.
 QString shownrow(std::string_view row);
-QStringList shownrows(const std::vector<std::string>& rows);
 
 } // namespace morvik::ui

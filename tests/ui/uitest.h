@@ -11,6 +11,7 @@
 #include "ui/importwindow.h"
 #include "ui/mainwindow.h"
 #include "ui/navigator.h"
+#include "ui/widgets.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace morvik::ui {
@@ -139,6 +141,14 @@ inline QStringList listitems(const QAbstractItemView& list) {
     for (int i = 0; i < listcount(list); ++i)
         all.append(list.model()->index(i, 0).data().toString());
     return all;
+}
+
+// The rows of a list of named lines as the list shows them.
+inline QStringList shownrows(const std::vector<std::string>& rows) {
+    QStringList shown;
+    for (const std::string& row : rows)
+        shown.append(shownrow(row));
+    return shown;
 }
 
 // Whether a row of a list shows its text whole across: the text, as wide as
