@@ -6,27 +6,26 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 namespace morvik {
 namespace {
 
-constexpr int MINVAR = 4;
+constexpr int MINVAR = static_cast<int>(Method::MinimumVariance);
 static_assert(COMPAREDMETHODS[MINVARCOLUMN] == MINVAR);
 
 // A state to class in: the observations and the statistics that the limit
 // methods read, without the names, which no classing reads.
-std::unique_ptr<AppState> scratchfor(const AppState& s) {
-    auto t = std::make_unique<AppState>();
-    t->nobs = s.nobs;
-    t->obsvalue = s.obsvalue;
-    t->sumval = s.sumval;
-    t->sumsq = s.sumsq;
-    t->meanval = s.meanval;
-    t->stdev = s.stdev;
-    t->minval = s.minval;
-    t->maxval = s.maxval;
-    t->gap = s.gap;
+AppState scratchfor(const AppState& s) {
+    AppState t;
+    t.nobs = s.nobs;
+    std::copy_n(s.obsvalue.begin(), s.nobs + 1, t.obsvalue.begin());
+    t.sumval = s.sumval;
+    t.sumsq = s.sumsq;
+    t.meanval = s.meanval;
+    t.stdev = s.stdev;
+    t.minval = s.minval;
+    t.maxval = s.maxval;
+    t.gap = s.gap;
     return t;
 }
 
@@ -77,15 +76,15 @@ int comparisonrows(const AppState& s) {
 Comparison compareclassings(const AppState& s, int rows) {
     Comparison out;
     out.rows = std::clamp(rows, 0, MAXCLASSES);
-    const auto t = scratchfor(s);
+    AppState t = scratchfor(s);
     for (int k = 1; k <= out.rows; ++k) {
         for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
             if (m != MINVARCOLUMN)
                 out.cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(m)] =
-                    classedcell(*t, k, COMPAREDMETHODS[static_cast<std::size_t>(m)]);
+                    classedcell(t, k, COMPAREDMETHODS[static_cast<std::size_t>(m)]);
         }
     }
-    minvarcolumn(*t, out.rows, out);
+    minvarcolumn(t, out.rows, out);
     return out;
 }
 

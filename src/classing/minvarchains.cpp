@@ -13,15 +13,11 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 namespace morvik {
 namespace {
-
-constexpr double U = 0x1p-53;                                     // unit roundoff
-constexpr double ETA = std::numeric_limits<double>::denorm_min(); // smallest subnormal
 
 // Error bound. Let d be the computed value for positions i..l (w of them)
 // and D the exact sum of squared deviations; S2 the exact sum of squares.
@@ -65,13 +61,6 @@ double stopat(double best, double margin) {
 constexpr int LANES = 8;
 constexpr int PAIRS = LANES / 2;
 constexpr int CHUNK = 16; // candidates a scan tests at once (at most 32: a bit each)
-using Pair = double __attribute__((vector_size(16))); // two lanes, added lane by lane
-
-Pair load(const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 class Chains {
   public:

@@ -58,17 +58,6 @@ namespace morvik {
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double U = 0x1p-53;                                     // unit roundoff
-constexpr double ETA = std::numeric_limits<double>::denorm_min(); // smallest subnormal
-
-// Two neighbouring positions side by side.
-using Pair = double __attribute__((vector_size(16)));
-
-Pair load(const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 // The exponent of the lowest set bit of a finite x other than 0, from its
 // bits: the significand (with its hidden bit when normal) times 2^(e - 1075).

@@ -7,9 +7,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <span>
 
 namespace morvik {
+
+// The rounding terms of both scans' error bounds.
+inline constexpr double U = 0x1p-53;                                     // unit roundoff
+inline constexpr double ETA = std::numeric_limits<double>::denorm_min(); // smallest subnormal
+
+// Two neighbouring positions (or lanes) side by side, added lane by lane.
+using Pair = double __attribute__((vector_size(16)));
+
+inline Pair load(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // The matrices bestcost and firstindex of k + 1 rows and n + 1 columns,
 // row-major, with the start values already in: cost(1, 1) = 0, every other

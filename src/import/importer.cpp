@@ -108,13 +108,14 @@ std::string_view nextline(std::string_view text, std::size_t& pos) {
     return line;
 }
 
-// The number of line ends in text, by the rule of nextline.
+// The number of line ends in text: the lines nextline finds, less a last
+// one that the text ends inside.
 std::size_t lineends(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++n;
-    return n;
+    std::size_t pos = 0;
+    for (; pos < text.size(); ++n)
+        nextline(text, pos);
+    return pos > text.size() ? n - 1 : n;
 }
 
 // Brings the file's text to UTF-8: UTF-16 after its byte-order mark, UTF-8

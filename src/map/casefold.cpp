@@ -1,5 +1,7 @@
 #include "map/join.h"
 
+#include "state/utf8.h"
+
 namespace morvik {
 
 namespace {
@@ -62,36 +64,20 @@ char32_t fold(char32_t c) {
     return c;
 }
 
-void append(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool iscontinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 } // namespace
 
 std::string foldcase(std::string_view text) {
-    // Every folded character, before and after, is one or two bytes long; a
-    // longer sequence's continuation bytes never look like a two-byte lead.
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            append(out, fold(b));
-        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < text.size() && iscontinuation(text[i + 1])) {
-            append(out, fold(static_cast<char32_t>(((b & 0x1F) << 6) | (text[i + 1] & 0x3F))));
-            ++i;
-        } else {
-            out += text[i];
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t len = decodeutf8(text, i, c);
+        if (len == 0) {
+            out += text[i++];
+            continue;
         }
+        appendutf8(out, fold(c));
+        i += len;
     }
     return out;
 }

@@ -124,8 +124,7 @@ Legend makelegend(const AppState& s, std::span<const int> featureclass, const Pa
     std::vector<int> counts(static_cast<std::size_t>(k) + 1, 0);
     for (int c : featureclass)
         ++counts[c >= 1 && c <= k ? static_cast<std::size_t>(c) : 0];
-    Legend legend{
-        s.title, s.methodname, std::to_string(k) + (k == 1 ? " class" : " classes"), {}, {}};
+    Legend legend{s.title, s.methodname, classesform(k), {}, {}};
     const std::vector<ClassLimits> limits = round ? roundedlimits(s) : exactlimits(s);
     for (int c = 1; c <= k; ++c) {
         const auto i = static_cast<std::size_t>(c);

@@ -10,10 +10,6 @@ namespace {
 
 constexpr int YTICKS = 5; // steps of 0.2
 
-std::string classes(int k) {
-    return intform(k) + (k == 1 ? " class" : " classes");
-}
-
 double placeof(int k, int rows) {
     if (rows <= 1) return 0.5;
     return static_cast<double>(k - 1) / static_cast<double>(rows - 1);
@@ -44,8 +40,8 @@ std::string marktext(const Comparison& c, double target) {
     const std::string method(comparedname(MINVARCOLUMN));
     const std::string level = fixedform(target, 2);
     if (const int k = fewestclasses(c, target); k > 0)
-        return method + " reaches " + level + " with " + classes(k);
-    return method + " stays below " + level + " with up to " + classes(c.rows);
+        return method + " reaches " + level + " with " + classesform(k);
+    return method + " stays below " + level + " with up to " + classesform(c.rows);
 }
 
 ComparisonPlot comparisonplot(const Comparison& c, double target) {

@@ -4,9 +4,7 @@
 
 namespace morvik {
 
-AppState::AppState()
-    : obsname(MAXOBS + 1, std::string(NAMELEN, ' ')), obsvalue(MAXOBS + 1, 0.0),
-      obsclass(MAXOBS + 1, 0) {}
+AppState::AppState() : obsname(MAXOBS + 1), obsvalue(MAXOBS + 1, 0.0), obsclass(MAXOBS + 1, 0) {}
 
 std::string fitname(std::string_view text) {
     std::string name(utf8cut(text, NAMELEN));
@@ -19,7 +17,9 @@ void storename(AppState& s, int row, std::string_view text) {
 }
 
 const std::string& readname(const AppState& s, int row) {
-    return s.obsname[row];
+    static const std::string blank(NAMELEN, ' ');
+    const std::string& name = s.obsname[row];
+    return name.empty() ? blank : name;
 }
 
 std::string_view barename(std::string_view name) {

@@ -18,8 +18,10 @@ inline constexpr int NAMELEN = 25; // characters (code points) of every obsname
 struct AppState {
     // Observation table, rows 0..MAXOBS; row 0 never holds an observation.
     // Sized once by the constructor and never resized; on the heap, since the
-    // full table is far too large for a stack.
-    std::vector<std::string> obsname; // UTF-8, exactly NAMELEN characters
+    // full table is far too large for a stack. A name is empty until stored,
+    // then exactly NAMELEN characters; readname gives blanks for an empty one,
+    // so that a new state costs no allocation per row.
+    std::vector<std::string> obsname; // UTF-8
     std::vector<double> obsvalue;
     std::vector<std::int16_t> obsclass;
 
@@ -59,6 +61,7 @@ struct AppState {
 std::string fitname(std::string_view text);
 
 void storename(AppState& s, int row, std::string_view text);
+// The stored name of the row, NAMELEN blanks when none was stored.
 const std::string& readname(const AppState& s, int row);
 
 // A stored name without the blanks that fill it to the name width: the name

@@ -142,6 +142,10 @@ std::string intform(int n) {
     return std::to_string(n);
 }
 
+std::string classesform(int k) {
+    return intform(k) + (k == 1 ? " class" : " classes");
+}
+
 std::string fixedform(double x, int decimals) {
     if (std::isnan(x)) return "NaN";
     if (std::isinf(x)) return x < 0 ? "-Inf" : "Inf";

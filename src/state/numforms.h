@@ -29,6 +29,9 @@ template <typename... Items> std::string printline(const Items&... items) {
 // A plain integer for a text box: "7", "-7".
 std::string intform(int n);
 
+// A number of classes in words: "1 class", "5 classes".
+std::string classesform(int k);
+
 // A number with a fixed count of decimals (0 to 15), rounded to nearest:
 // "0.9741", "-2.50", "1". A result of zero never shows a sign ("0.0000" for
 // -0.00001); NaN and infinities read "NaN", "Inf" and "-Inf".

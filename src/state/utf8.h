@@ -9,6 +9,13 @@ namespace morvik {
 
 bool isvalidutf8(std::string_view bytes);
 
+// Appends the UTF-8 form of the code point cp (at most U+10FFFF).
+void appendutf8(std::string& out, char32_t cp);
+
+// The length (1 to 4) of the well-formed sequence at text[i], whose code
+// point goes to cp; 0, with cp left as it was, when there is none there.
+std::size_t decodeutf8(std::string_view text, std::size_t i, char32_t& cp);
+
 // Number of code points; a stray continuation byte counts as none.
 std::size_t utf8length(std::string_view text);
 

@@ -20,6 +20,7 @@ TEST(AppState, StartsEmpty) {
     EXPECT_EQ(s.obsvalue.size(), 32768u);
     EXPECT_EQ(s.obsclass.size(), 32768u);
     EXPECT_EQ(s.obsvalue[0], 0.0);
+    EXPECT_EQ(readname(s, 1), std::string(NAMELEN, ' '));
     EXPECT_FALSE(s.fromresults);
 }
 
