@@ -58,6 +58,9 @@ inline void plainminvarlimits(AppState& s) {
         const int c = k - j + 1;
         const int last = p - 1;
         p = s.firstindex[at(c, last)];
+        // Once sums overflow every cost is NaN and the walk can run off the
+        // table; those limits are never compared, so the walk just stops.
+        if (p < 1 || p > last) return;
         setfromrange(s, p, c, last);
     }
 }
