@@ -3,8 +3,7 @@
 // colouring it after a reclassing.
 
 #include "boundaries/boundaries.h"
-#include "classing/classing.h"
-#include "import/importer.h"
+#include "countydata.h"
 #include "map/colours.h"
 #include "map/join.h"
 #include "map/legend.h"
@@ -16,7 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -98,26 +96,12 @@ const std::vector<std::string>& fipscodes() {
     return counties().fields.front().texts; // id
 }
 
-// As many counties as the observation table holds, named by FIPS code, with
-// lognormal values, classed by minimum variance.
-AppState countydata(int k) {
-    std::mt19937_64 rng(2026);
-    std::lognormal_distribution<double> draw(10, 1.5);
-    std::vector<Record> records;
-    const std::size_t n = std::min<std::size_t>(MAXOBS, fipscodes().size());
-    for (std::size_t i = 0; i < n; ++i)
-        records.push_back({fipscodes()[i], std::round(draw(rng))});
-    AppState s;
-    loadrecords(s, records, "Counties");
-    newclasstable(s, k);
-    s.method = 4;
-    computelimits(s);
-    assignclasses(s);
-    return s;
+AppState classedcounties(int k) {
+    return countydata(fipscodes(), k);
 }
 
 void BM_JoinCounties(benchmark::State& state) {
-    const AppState s = countydata(5);
+    const AppState s = classedcounties(5);
     for (auto _ : state)
         benchmark::DoNotOptimize(joinobservations(s, fipscodes(), false).matched);
     state.counters["observations"] = s.nobs;
@@ -128,7 +112,7 @@ BENCHMARK(BM_JoinCounties)->Unit(benchmark::kMillisecond);
 // with rounded limits.
 void BM_RecolourCounties(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
-    const AppState s = countydata(k);
+    const AppState s = classedcounties(k);
     const JoinResult join = joinobservations(s, fipscodes(), false);
     const ColourScheme& scheme = *findscheme(DEFAULT_SCHEME);
     for (auto _ : state) {

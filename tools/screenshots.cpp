@@ -1,7 +1,7 @@
 // Drives the real windows through one classing of a sample file and saves a
 // screenshot of the whole screen after each step, for the README. Run it on a
 // display with a window manager (scripts/screenshots does that under Xvfb).
-// Usage: morvik_screenshots DATAFILE OUTFOLDER
+// Usage: morvik_screenshots DATAFILE BOUNDARYFILE OUTFOLDER
 
 #include "road.h"
 
@@ -10,11 +10,13 @@
 #include "ui/graphwindow.h"
 #include "ui/importwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/mapwindow.h"
 #include "ui/resultswindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -54,14 +56,17 @@ void choose(const char* window, const char* list, const QString& text) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DATAFILE OUTFOLDER\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s DATAFILE BOUNDARYFILE OUTFOLDER\n", argv[0]);
         return 2;
     }
     const QString data = QString::fromLocal8Bit(argv[1]);
-    const QString out = QString::fromLocal8Bit(argv[2]);
+    const QString boundaries = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    const QString out = QString::fromLocal8Bit(argv[3]);
 
     Road road;
+    // The file dialog's answer: the boundary file.
+    road.nav.desktop().setfileanswerer([&](const FileQuestion&) { return boundaries; });
     road.nav.showmain();
     shoot(out + QStringLiteral("/main.png"));
 
@@ -88,5 +93,11 @@ int main(int argc, char** argv) {
     settle();
     find<QPushButton>(ResultsWindow::NAME, ResultsWindow::COMPARE).click();
     shoot(out + QStringLiteral("/compare.png"));
+    find<QPushButton>(ComparisonWindow::NAME, ComparisonWindow::OK).click();
+    settle();
+    find<QPushButton>(ResultsWindow::NAME, ResultsWindow::MAP).click();
+    settle();
+    find<QPushButton>(MapWindow::NAME, MapWindow::OPEN).click();
+    shoot(out + QStringLiteral("/map.png"));
     return 0;
 }

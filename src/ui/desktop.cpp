@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -68,6 +72,21 @@ Reply Desktop::msgbox(const QString& text, const QString& title, int style) {
     return replyof(button);
 }
 
+QString Desktop::askfile(const FileQuestion& q) {
+    if (fileanswer_) return fileanswer_(q);
+    QWidget* parent = QApplication::activeWindow();
+    return q.save ? QFileDialog::getSaveFileName(parent, q.caption, q.start, q.filter)
+                  : QFileDialog::getOpenFileName(parent, q.caption, q.start, q.filter);
+}
+
+int Desktop::askchoice(const ChoiceQuestion& q) {
+    if (choiceanswer_) return choiceanswer_(q);
+    bool ok = false;
+    const QString item = QInputDialog::getItem(QApplication::activeWindow(), q.caption, q.label,
+                                               q.items, 0, false, &ok);
+    return ok ? static_cast<int>(q.items.indexOf(item)) : -1;
+}
+
 namespace {
 Qt::CursorShape shapeof(Pointer p) {
     switch (p) {
@@ -97,6 +116,10 @@ void Desktop::setallpointers(Pointer p) {
 
 QString Desktop::datafile(const QString& name) const {
     return folder_ + QLatin1Char('/') + name;
+}
+
+QString Desktop::samplesfolder() const {
+    return QDir::cleanPath(QFileInfo(folder_).absolutePath() + QStringLiteral("/samples"));
 }
 
 QString Desktop::helptext(const QString& name, std::size_t n) const {

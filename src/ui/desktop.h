@@ -3,7 +3,9 @@
 // pointer, the data folder's texts and picture, type faces and placing.
 
 #include <QFont>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <functional>
@@ -30,6 +32,22 @@ enum class Reply { Ok, Yes, No, Retry, Cancel };
 
 enum class Pointer { Normal, IBeam, Hourglass };
 
+// A file to open, or a name to save under, asked through the toolkit's
+// standard file dialog.
+struct FileQuestion {
+    QString caption;
+    QString start; // the folder, or the file, the dialog starts at
+    QString filter;
+    bool save = false;
+};
+
+// One item of a short list, asked through a modal list dialog.
+struct ChoiceQuestion {
+    QString caption;
+    QString label;
+    QStringList items;
+};
+
 class Desktop {
   public:
     // folder holds cap1.txt, cap2.txt, cap3.txt and intro.bmp.
@@ -42,11 +60,29 @@ class Desktop {
     using Answerer = std::function<Reply(const ShownBox&)>;
     void setanswerer(Answerer a) { answer_ = std::move(a); }
 
+    // The path chosen in the standard file dialog; empty when the user
+    // cancels. With a file answerer installed the question goes to it.
+    QString askfile(const FileQuestion& q);
+    using FileAnswerer = std::function<QString(const FileQuestion&)>;
+    void setfileanswerer(FileAnswerer a) { fileanswer_ = std::move(a); }
+
+    // The index of the item chosen, or -1 when the user cancels. With a
+    // choice answerer installed the question goes to it.
+    int askchoice(const ChoiceQuestion& q);
+    using ChoiceAnswerer = std::function<int(const ChoiceQuestion&)>;
+    void setchoiceanswerer(ChoiceAnswerer a) { choiceanswer_ = std::move(a); }
+
+    // What the user chose earlier in this run, by topic; empty at first.
+    QString recalled(const QString& topic) const { return memory_.value(topic); }
+    void remember(const QString& topic, const QString& value) { memory_.insert(topic, value); }
+
     // The pointer over one window, and over all windows.
     static void setpointer(QWidget& w, Pointer p);
     static void setallpointers(Pointer p);
 
     QString datafile(const QString& name) const;
+    // The sample files' folder, beside the data folder.
+    QString samplesfolder() const;
     // The first n characters of a text of the data folder; empty when the
     // file cannot be read, what there is when it is shorter.
     QString helptext(const QString& name, std::size_t n) const;
@@ -54,6 +90,9 @@ class Desktop {
   private:
     QString folder_;
     Answerer answer_;
+    FileAnswerer fileanswer_;
+    ChoiceAnswerer choiceanswer_;
+    QHash<QString, QString> memory_;
 };
 
 // Shows a window modeless and brings it to the front.

@@ -7,6 +7,7 @@
 #include "ui/limitswindow.h"
 #include "ui/listingwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/mapwindow.h"
 #include "ui/resultswindow.h"
 #include "ui/savewindow.h"
 #include "ui/textwindow.h"
@@ -57,6 +58,7 @@ template <> ClassingWindow* Navigator::make<ClassingWindow>() {
     connect(w, &ClassingWindow::classed, this, [this] {
         closeclassing();
         showresults();
+        recolourmap();
     });
     return w;
 }
@@ -66,6 +68,7 @@ template <> LimitsWindow* Navigator::make<LimitsWindow>() {
     connect(w, &LimitsWindow::classed, this, [this] {
         closeclassing();
         showresults();
+        recolourmap();
     });
     return w;
 }
@@ -75,6 +78,7 @@ template <> ResultsWindow* Navigator::make<ResultsWindow>() {
     connect(w, &ResultsWindow::graphrequested, this, [this] { showgraph(true); });
     connect(w, &ResultsWindow::saverequested, this, &Navigator::opensave);
     connect(w, &ResultsWindow::comparerequested, this, &Navigator::opencomparison);
+    connect(w, &ResultsWindow::maprequested, this, &Navigator::openmap);
     connect(w, &ResultsWindow::quitrequested, this, &Navigator::quit);
     connect(w, &ResultsWindow::finished, this, &Navigator::closeresults);
     return w;
@@ -89,6 +93,10 @@ template <> ComparisonWindow* Navigator::make<ComparisonWindow>() {
 
 template <> SaveWindow* Navigator::make<SaveWindow>() {
     return new SaveWindow(state_, desktop_);
+}
+
+template <> MapWindow* Navigator::make<MapWindow>() {
+    return new MapWindow(state_, desktop_);
 }
 
 template <class W> W& Navigator::get() {
@@ -184,10 +192,19 @@ void Navigator::opencomparison() {
 void Navigator::showcompared(const QString& methodcaption) {
     closeclassing();
     get<ResultsWindow>().showresults(methodcaption);
+    recolourmap();
 }
 
 void Navigator::opensave() {
     present(get<SaveWindow>());
+}
+
+void Navigator::openmap() {
+    get<MapWindow>().open();
+}
+
+void Navigator::recolourmap() {
+    if (MapWindow* w = existing<MapWindow>(); w != nullptr && w->isVisible()) w->recolour();
 }
 
 void Navigator::closeresults() {

@@ -81,6 +81,10 @@ class Navigator : public QObject {
 
     // The results window's Save.
     void opensave();
+    // The results window's Map: the map window, coloured by the classing.
+    void openmap();
+    // A classing is done: a shown map window takes its classes.
+    void recolourmap();
     // The results window's OK: the classing window's lists emptied, then the
     // main window.
     void closeresults();

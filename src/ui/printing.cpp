@@ -76,27 +76,27 @@ const char* whynoprinter(PrintService service) {
 
 // The PDF file is written without the toolkit's printer, which would ask
 // the printing service for its default printer first.
-bool printtopdf(const QStringList& lines, const QString& path) {
+bool printtopdf(const PrintJob& job, const QString& path) {
     QPdfWriter writer(path);
-    writer.setTitle(QStringLiteral("MORVIK Results"));
-    return printreport(lines, writer);
+    writer.setTitle(job.name);
+    return job.draw(writer);
 }
 
-bool printon(const QStringList& lines, const std::string& name) {
+bool printon(const PrintJob& job, const std::string& name) {
     QPrinter printer(QPrinterInfo::printerInfo(qtext(name)), QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("MORVIK Results"));
-    return printreport(lines, printer);
+    printer.setDocName(job.name);
+    return job.draw(printer);
 }
 
 // With no printer to use: says why and offers a PDF file instead. False
 // only when the chosen file could not be written.
-bool offerpdf(const QStringList& lines, const QString& proposed, PrintService why,
-              const PrintDesk& desk, Desktop& desktop) {
+bool offerpdf(const PrintJob& job, const QString& proposed, PrintService why, const PrintDesk& desk,
+              Desktop& desktop) {
     const QString offer = QString::fromLatin1(whynoprinter(why)) + QStringLiteral("  ") +
-                          QString::fromLatin1(PDF_OFFER);
+                          QString::fromLatin1(job.offer);
     if (desktop.msgbox(offer, QStringLiteral("Print"), BOX_YESNO) != Reply::Yes) return true;
     const QString path = desk.pdfpath(proposed);
-    return path.isEmpty() || printtopdf(lines, path);
+    return path.isEmpty() || printtopdf(job, path);
 }
 
 } // namespace
@@ -112,7 +112,12 @@ PrintDesk systemdesk() {
     return desk;
 }
 
-void printorsave(const QStringList& lines, const QString& proposedpdf, const PrintDesk& desk,
+PrintJob reportjob(const QStringList& lines) {
+    return {QStringLiteral("MORVIK Results"), PDF_OFFER,
+            [lines](QPagedPaintDevice& device) { return printreport(lines, device); }};
+}
+
+void printorsave(const PrintJob& job, const QString& proposedpdf, const PrintDesk& desk,
                  Desktop& desktop) {
     // A second Print while the first waits for the service is not taken.
     static bool waiting = false;
@@ -122,8 +127,8 @@ void printorsave(const QStringList& lines, const QString& proposedpdf, const Pri
     waiting = false;
     if (found.service == PrintService::Abandoned) return;
     const bool printed = found.service == PrintService::Found
-                             ? printon(lines, found.name)
-                             : offerpdf(lines, proposedpdf, found.service, desk, desktop);
+                             ? printon(job, found.name)
+                             : offerpdf(job, proposedpdf, found.service, desk, desktop);
     if (!printed) desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
 }
 

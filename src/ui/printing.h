@@ -36,17 +36,29 @@ struct PrintDesk {
 // answering meanwhile, and the file dialog.
 PrintDesk systemdesk();
 
+// What Print puts on paper: the document's name, the offer made when there
+// is no printer, and the drawing, the same on a printer's pages as in a PDF
+// file. The drawing is false when the device could not be opened.
+struct PrintJob {
+    QString name;
+    const char* offer;
+    std::function<bool(QPagedPaintDevice&)> draw;
+};
+// The results report as printreport lays it out.
+PrintJob reportjob(const QStringList& lines);
+
 // The whole Print action: the default printer, else, when the user accepts
 // the offer, a PDF file. A failure is reported in a box; nothing else
 // changes.
-void printorsave(const QStringList& lines, const QString& proposedpdf, const PrintDesk& desk,
+void printorsave(const PrintJob& job, const QString& proposedpdf, const PrintDesk& desk,
                  Desktop& desktop);
 
 inline constexpr const char* PRINT_FAILED = "The report could not be printed.";
-// Why there is no printer to use, each followed by PDF_OFFER.
+// Why there is no printer to use, each followed by the job's offer.
 inline constexpr const char* NO_PRINTER = "No printer is installed.";
 inline constexpr const char* SERVICE_DOWN = "The printing service is not running.";
 inline constexpr const char* SERVICE_SILENT = "The printing service does not answer.";
 inline constexpr const char* PDF_OFFER = "Save the report as a PDF file instead?";
+inline constexpr const char* MAP_PDF_OFFER = "Save the map as a PDF file instead?";
 
 } // namespace morvik::ui

@@ -48,6 +48,7 @@ void ResultsWindow::build() {
         fit_[i] = makelabel(this, FIT[i]);
     ok_ = makebutton(this, OK, QStringLiteral("OK"));
     graph_ = makebutton(this, GRAPH, QStringLiteral("Graph"));
+    map_ = makebutton(this, MAP, QStringLiteral("Map"));
     print_ = makebutton(this, PRINT, QStringLiteral("Print"));
     save_ = makebutton(this, SAVE, QStringLiteral("Save"));
     compare_ = makebutton(this, COMPARE, QStringLiteral("Compare"));
@@ -71,7 +72,7 @@ void ResultsWindow::place() {
     grid->setRowStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ok_, graph_, compare_, print_, save_, quit_})
+    for (QPushButton* b : {ok_, graph_, compare_, map_, print_, save_, quit_})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
@@ -83,6 +84,7 @@ void ResultsWindow::place() {
 void ResultsWindow::wire() {
     connect(ok_, &QPushButton::clicked, this, &ResultsWindow::ok);
     connect(graph_, &QPushButton::clicked, this, &ResultsWindow::graphrequested);
+    connect(map_, &QPushButton::clicked, this, &ResultsWindow::maprequested);
     connect(print_, &QPushButton::clicked, this, &ResultsWindow::print);
     connect(save_, &QPushButton::clicked, this, &ResultsWindow::saverequested);
     connect(compare_, &QPushButton::clicked, this, &ResultsWindow::comparerequested);
@@ -124,7 +126,7 @@ void ResultsWindow::print() {
     const QString folder =
         state_.savefolder.empty() ? folderprefix(QDir::homePath()) : qtext(state_.savefolder);
     const QString proposed = proposedsavename(folder, state_.title, ".pdf");
-    printorsave(qtexts(reportlines(state_)), proposed, desk_, desktop_);
+    printorsave(reportjob(qtexts(reportlines(state_))), proposed, desk_, desktop_);
 }
 
 } // namespace morvik::ui

@@ -34,6 +34,7 @@ class ResultsWindow : public QWidget {
     static constexpr const char* FIT[2] = {"Label7", "Label8"};
     static constexpr const char* OK = "ok";
     static constexpr const char* GRAPH = "graph";
+    static constexpr const char* MAP = "map";
     static constexpr const char* PRINT = "printer";
     static constexpr const char* SAVE = "save";
     static constexpr const char* COMPARE = "compare";
@@ -50,6 +51,7 @@ class ResultsWindow : public QWidget {
 
   signals:
     void graphrequested();
+    void maprequested();
     void saverequested();
     void comparerequested();
     void quitrequested();
@@ -75,6 +77,7 @@ class ResultsWindow : public QWidget {
     LineList* lists_[5] = {};
     QPushButton* ok_ = nullptr;
     QPushButton* graph_ = nullptr;
+    QPushButton* map_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* compare_ = nullptr;

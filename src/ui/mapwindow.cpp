@@ -1,0 +1,423 @@
+#include "ui/mapwindow.h"
+
+#include "map/legend.h"
+#include "state/numforms.h"
+#include "ui/desktop.h"
+#include "ui/mapexport.h"
+#include "ui/mapview.h"
+#include "ui/paths.h"
+#include "ui/widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace morvik::ui {
+
+namespace {
+
+constexpr const char* BOUNDARYTOPIC = "map/boundaries";
+constexpr const char* EXPORTTOPIC = "map/export";
+
+const char* kindname(SchemeKind kind) {
+    switch (kind) {
+    case SchemeKind::SequentialMultiHue:
+        return "Sequential, multi-hue";
+    case SchemeKind::SequentialSingleHue:
+        return "Sequential, single hue";
+    case SchemeKind::Diverging:
+        return "Diverging";
+    case SchemeKind::Qualitative:
+        break;
+    }
+    return "Qualitative";
+}
+
+// A strip of the scheme's colours for its entry in the list: those of its
+// SWATCHES-class scheme, or of its largest when it defines fewer.
+constexpr int SWATCHES = 7;
+constexpr QSize SWATCH(5, 12);
+QIcon schemeicon(const ColourScheme& scheme) {
+    const std::vector<Rgb>& colours = scheme.colours[static_cast<std::size_t>(
+        std::min(scheme.maxcount(), SWATCHES) - scheme.mincount())];
+    QPixmap strip(static_cast<int>(colours.size()) * SWATCH.width(), SWATCH.height());
+    QPainter p(&strip);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        p.fillRect(QRect(QPoint(static_cast<int>(i) * SWATCH.width(), 0), SWATCH),
+                   qcolour(colours[i]));
+    return QIcon(strip);
+}
+
+void fillschemes(QComboBox& box) {
+    auto* model = qobject_cast<QStandardItemModel*>(box.model());
+    std::optional<SchemeKind> group;
+    for (const ColourScheme& scheme : colourschemes()) {
+        if (scheme.kind != group) {
+            group = scheme.kind;
+            auto* head = new QStandardItem(QString::fromLatin1(kindname(scheme.kind)));
+            head->setFlags(Qt::NoItemFlags);
+            QFont bold = box.font();
+            bold.setBold(true);
+            head->setFont(bold);
+            model->appendRow(head);
+        }
+        const QString name = qtext(scheme.name);
+        box.addItem(schemeicon(scheme), name, name);
+    }
+    box.setCurrentIndex(box.findData(qtext(DEFAULT_SCHEME)));
+}
+
+// The classing a map shows, without the working matrices it does not need.
+AppState classingof(const AppState& s) {
+    AppState copy = s;
+    copy.bestcost.clear();
+    copy.firstindex.clear();
+    return copy;
+}
+
+QString suffixof(MapWindow::Format format) {
+    switch (format) {
+    case MapWindow::Format::Png:
+        return QStringLiteral("png");
+    case MapWindow::Format::Pdf:
+        return QStringLiteral("pdf");
+    case MapWindow::Format::Svg:
+        break;
+    }
+    return QStringLiteral("svg");
+}
+
+QByteArray bytesof(const MapScene& scene, MapWindow::Format format, int dpi) {
+    switch (format) {
+    case MapWindow::Format::Png:
+        return pngbytes(scene, dpi);
+    case MapWindow::Format::Pdf:
+        return pdfbytes(scene);
+    case MapWindow::Format::Svg:
+        break;
+    }
+    return svgbytes(scene);
+}
+
+} // namespace
+
+MapWindow::MapWindow(const AppState& s, Desktop& desktop) : state_(s), desktop_(desktop) {
+    build();
+    place();
+    wire();
+}
+
+void MapWindow::build() {
+    named(this, NAME);
+    setWindowTitle(QStringLiteral("Map"));
+    open_ = makebutton(this, OPEN, QStringLiteral("Open boundaries..."));
+    file_ = makelabel(this, FILE, QStringLiteral("No boundary file"));
+    file_->setWordWrap(true);
+    view_ = named(new MapView(scene_, this), VIEW);
+    buildjoin();
+    buildcolours();
+    buildexport();
+    ok_ = makebutton(this, OK, QStringLiteral("Close"));
+}
+
+void MapWindow::buildjoin() {
+    field_ = named(new QComboBox(this), FIELD);
+    field_->setEnabled(false);
+    ignorecase_ = named(new QCheckBox(QStringLiteral("Ignore case"), this), IGNORECASE);
+    report_ = named(new QPlainTextEdit(this), REPORT);
+    report_->setReadOnly(true);
+    report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void MapWindow::buildcolours() {
+    scheme_ = named(new QComboBox(this), SCHEME);
+    scheme_->setMaxVisibleItems(20);
+    scheme_->setIconSize(QSize(SWATCHES * SWATCH.width(), SWATCH.height()));
+    fillschemes(*scheme_);
+    note_ = makelabel(this, NOTE);
+    note_->setWordWrap(true);
+    reverse_ = named(new QCheckBox(QStringLiteral("Reverse"), this), REVERSE);
+    centrebox_ = named(new QLineEdit(this), CENTRE);
+    centrebox_->setPlaceholderText(QStringLiteral("none"));
+    centrebox_->setEnabled(false);
+    round_ = named(new QCheckBox(QStringLiteral("Round the limits"), this), ROUND);
+}
+
+void MapWindow::buildexport() {
+    dpi_ = named(new QSpinBox(this), DPI);
+    dpi_->setRange(MIN_DPI, MAX_DPI);
+    dpi_->setValue(DEFAULT_DPI);
+    dpi_->setSuffix(QStringLiteral(" dpi"));
+    png_ = makebutton(this, PNG, QStringLiteral("PNG..."));
+    pdf_ = makebutton(this, PDF, QStringLiteral("PDF..."));
+    svg_ = makebutton(this, SVG, QStringLiteral("SVG..."));
+    print_ = makebutton(this, PRINT, QStringLiteral("Print"));
+    for (QPushButton* b : {png_, pdf_, svg_, print_})
+        b->setEnabled(false);
+}
+
+namespace {
+
+// A titled frame of the side panel around the layout.
+QGroupBox* framed(QWidget* parent, const QString& title, QLayout* layout) {
+    auto* box = new QGroupBox(title, parent);
+    box->setLayout(layout);
+    box->setFixedWidth(300);
+    return box;
+}
+
+} // namespace
+
+QLayout* MapWindow::placejoin() {
+    auto* j = new QFormLayout;
+    j->addRow(QStringLiteral("Field"), field_);
+    j->addRow(ignorecase_);
+    j->addRow(report_);
+    return j;
+}
+
+QLayout* MapWindow::placecolours() {
+    auto* c = new QFormLayout;
+    c->addRow(QStringLiteral("Scheme"), scheme_);
+    c->addRow(note_);
+    c->addRow(reverse_);
+    c->addRow(QStringLiteral("Centre"), centrebox_);
+    c->addRow(round_);
+    return c;
+}
+
+QLayout* MapWindow::placeexport() {
+    auto* e = new QGridLayout;
+    e->addWidget(dpi_, 0, 0);
+    e->addWidget(png_, 0, 1);
+    e->addWidget(pdf_, 1, 0);
+    e->addWidget(svg_, 1, 1);
+    e->addWidget(print_, 2, 0);
+    e->addWidget(ok_, 2, 1);
+    return e;
+}
+
+void MapWindow::place() {
+    auto* boundaries = new QVBoxLayout;
+    boundaries->addWidget(open_);
+    boundaries->addWidget(file_);
+    auto* side = new QVBoxLayout;
+    side->addWidget(framed(this, QStringLiteral("Boundaries"), boundaries));
+    side->addWidget(framed(this, QStringLiteral("Join"), placejoin()), 1);
+    side->addWidget(framed(this, QStringLiteral("Colours"), placecolours()));
+    side->addWidget(framed(this, QStringLiteral("Export"), placeexport()));
+    auto* whole = new QHBoxLayout(this);
+    whole->addWidget(view_, 1);
+    whole->addLayout(side);
+    // As large as a small screen allows, frame and panels included.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(1280, 800);
+    resize(std::min(1180, room.width() - 40), std::min(720, room.height() - 90));
+    placeat(*this, 0.5, 0.5);
+}
+
+void MapWindow::wire() {
+    connect(open_, &QPushButton::clicked, this, &MapWindow::openboundaries);
+    connect(field_, &QComboBox::currentIndexChanged, this, [this] {
+        join();
+        colour();
+    });
+    connect(ignorecase_, &QCheckBox::toggled, this, [this] {
+        join();
+        colour();
+    });
+    connect(scheme_, &QComboBox::currentIndexChanged, this, [this] {
+        centrebox_->setEnabled(findscheme(scheme_->currentData().toString().toStdString())->kind ==
+                               SchemeKind::Diverging);
+        colour();
+    });
+    for (QCheckBox* box : {reverse_, round_})
+        connect(box, &QCheckBox::toggled, this, &MapWindow::colour);
+    connect(centrebox_, &QLineEdit::editingFinished, this, &MapWindow::fixcentre);
+    connect(png_, &QPushButton::clicked, this, [this] { exportmap(Format::Png); });
+    connect(pdf_, &QPushButton::clicked, this, [this] { exportmap(Format::Pdf); });
+    connect(svg_, &QPushButton::clicked, this, [this] { exportmap(Format::Svg); });
+    connect(print_, &QPushButton::clicked, this, &MapWindow::print);
+    connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void MapWindow::open() {
+    present(*this);
+    recolour();
+}
+
+void MapWindow::recolour() {
+    shown_ = classingof(state_);
+    markschemes();
+    join();
+    colour();
+}
+
+void MapWindow::openboundaries() {
+    const QString last = desktop_.recalled(QString::fromLatin1(BOUNDARYTOPIC));
+    const QString path = desktop_.askfile(
+        {QStringLiteral("Open Boundaries"), last.isEmpty() ? desktop_.samplesfolder() : last,
+         QStringLiteral("Boundary files (*.geojson *.json *.topojson *.shp *.gpkg *.kml *.gml);;"
+                        "All files (*)"),
+         false});
+    if (path.isEmpty()) return;
+    desktop_.remember(QString::fromLatin1(BOUNDARYTOPIC), path);
+    const int index = picklayer(path);
+    if (index < 0) return;
+    Desktop::setallpointers(Pointer::Hourglass);
+    LoadResult loaded =
+        loadlayer(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(index));
+    Desktop::setallpointers(Pointer::Normal);
+    if (!loaded.error.empty()) {
+        desktop_.msgbox(qtext(loaded.error), QStringLiteral("ERROR"), BOX_OK);
+        return;
+    }
+    install(std::move(loaded.layer), path);
+}
+
+// The layer to load: the only one, or the one the user picks; -1 when the
+// file cannot be opened (after saying so) or the user cancels.
+int MapWindow::picklayer(const QString& path) {
+    const LayerList list = listlayers(QFile::encodeName(path).toStdString());
+    if (!list.error.empty()) {
+        desktop_.msgbox(qtext(list.error), QStringLiteral("ERROR"), BOX_OK);
+        return -1;
+    }
+    if (list.layers.size() == 1) return 0;
+    QStringList items;
+    for (const LayerInfo& l : list.layers)
+        items.append(
+            qtext(l.name) + QStringLiteral(" (") + qtext(l.geometry) +
+            (l.features >= 0 ? QStringLiteral(", %1 features").arg(l.features) : QString()) +
+            QLatin1Char(')'));
+    return desktop_.askchoice({QStringLiteral("Open Boundaries"),
+                               QStringLiteral("The file holds several layers. Draw which one?"),
+                               items});
+}
+
+void MapWindow::install(BoundaryLayer layer, const QString& path) {
+    scene_ = MapScene(layer);
+    fields_ = std::move(layer.fields);
+    skipped_ = std::move(layer.skipped);
+    file_->setText(QFileInfo(path).fileName() + QStringLiteral(", layer ") + qtext(layer.name) +
+                   QStringLiteral(": %1 features").arg(scene_.size()));
+    fillfields();
+    for (QPushButton* b : {png_, pdf_, svg_, print_})
+        b->setEnabled(true);
+    join();
+    colour();
+    if (!skipped_.empty())
+        desktop_.msgbox(qtext(MAP_SKIPPED), QStringLiteral("Map"), BOX_EXCLAMATION);
+}
+
+void MapWindow::fillfields() {
+    const QSignalBlocker quiet(field_);
+    field_->clear();
+    for (const TextColumn& c : fields_)
+        field_->addItem(qtext(c.name));
+    field_->setCurrentIndex(
+        static_cast<int>(defaultfield(shown_, fields_, ignorecase_->isChecked())));
+    field_->setEnabled(true);
+}
+
+void MapWindow::join() {
+    if (scene_.empty() || field_->currentIndex() < 0) return;
+    const std::vector<std::string>& texts =
+        fields_[static_cast<std::size_t>(field_->currentIndex())].texts;
+    join_ = joinobservations(shown_, texts, ignorecase_->isChecked());
+    setkeys(scene_, texts);
+    std::vector<std::string> lines = joinreport(join_, shown_, texts);
+    if (!skipped_.empty()) {
+        lines.emplace_back("Features left out, not drawn:");
+        lines.insert(lines.end(), skipped_.begin(), skipped_.end());
+    }
+    report_->setPlainText(qtexts(lines).join(QLatin1Char('\n')));
+}
+
+MapColours MapWindow::choices() const {
+    return {scheme_->currentData().toString().toStdString(), reverse_->isChecked(), centre_,
+            round_->isChecked()};
+}
+
+void MapWindow::colour() {
+    const MapColours c = choices();
+    const Palette colours =
+        scene_.empty() ? mappalette(shown_, c) : colourscene(scene_, shown_, join_, c);
+    const ColourScheme* scheme = findscheme(c.scheme);
+    note_->setText(colours.colours.empty() || scheme == nullptr
+                       ? QString()
+                       : qtext(palettenote(*scheme, shown_.nclasses, colours)));
+    view_->refresh();
+}
+
+// Marks the schemes ColorBrewer calls colour-blind safe for this many classes.
+void MapWindow::markschemes() {
+    for (int row = 0; row < scheme_->count(); ++row) {
+        const QString name = scheme_->itemData(row).toString();
+        const ColourScheme* scheme = findscheme(name.toStdString());
+        if (scheme == nullptr) continue;
+        const bool safe =
+            shown_.nclasses >= 1 && schemecolours(*scheme, shown_.nclasses, false).colourblindsafe;
+        scheme_->setItemText(row, safe ? name + QStringLiteral("  (colour-blind safe)") : name);
+    }
+}
+
+void MapWindow::fixcentre() {
+    const QString typed = centrebox_->text().trimmed();
+    std::optional<double> centre;
+    if (!typed.isEmpty()) {
+        const NumberScan scan = scannumber(typed.toStdString());
+        if (scan.length != static_cast<std::size_t>(typed.toUtf8().size()) || scan.overflow) {
+            desktop_.msgbox(qtext(CENTRE_NOTNUMBER), QStringLiteral("ERROR"), BOX_OK);
+            centrebox_->setText(centre_ ? qtext(strform(*centre_)).trimmed() : QString());
+            return;
+        }
+        centre = scan.value;
+    }
+    if (centre == centre_) return;
+    centre_ = centre;
+    colour();
+}
+
+void MapWindow::exportmap(Format format) {
+    const QString last = desktop_.recalled(QString::fromLatin1(EXPORTTOPIC));
+    const QString folder = last.isEmpty() ? folderprefix(QDir::homePath()) : last;
+    const QString suffix = QLatin1Char('.') + suffixof(format);
+    QString path = desktop_.askfile(
+        {QStringLiteral("Export Map"), proposedsavename(folder, shown_.title, suffix.toStdString()),
+         suffixof(format).toUpper() + QStringLiteral(" files (*") + suffix + QLatin1Char(')'),
+         true});
+    if (path.isEmpty()) return;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
+    desktop_.remember(QString::fromLatin1(EXPORTTOPIC), folderprefix(QFileInfo(path).path()));
+    Desktop::setallpointers(Pointer::Hourglass);
+    const bool written = writeexport(path, bytesof(scene_, format, dpi_->value()));
+    Desktop::setallpointers(Pointer::Normal);
+    if (!written)
+        desktop_.msgbox(QString::fromLatin1(MAP_NOTWRITTEN).arg(QDir::toNativeSeparators(path)),
+                        QStringLiteral("ERROR"), BOX_OK);
+}
+
+void MapWindow::print() {
+    const QString folder = folderprefix(QDir::homePath());
+    const PrintJob job{QStringLiteral("MORVIK Map"), MAP_PDF_OFFER,
+                       [this](QPagedPaintDevice& device) { return printmap(scene_, device); }};
+    printorsave(job, proposedsavename(folder, shown_.title, ".pdf"), desk_, desktop_);
+}
+
+} // namespace morvik::ui

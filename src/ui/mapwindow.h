@@ -1,0 +1,126 @@
+#pragma once
+// The map window: a boundary file's features joined to the observations by
+// name, coloured by their class, with a legend; exported as PNG, PDF or SVG
+// and printed.
+
+#include "boundaries/boundaries.h"
+#include "map/colours.h"
+#include "map/join.h"
+#include "state/appstate.h"
+#include "ui/mapscene.h"
+#include "ui/printing.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace morvik::ui {
+
+class Desktop;
+class MapView;
+
+inline constexpr const char* MAP_NOTWRITTEN = "The map could not be written to \"%1\".";
+inline constexpr const char* MAP_SKIPPED =
+    "Some features cannot be drawn and are left out; the join report lists them.";
+inline constexpr const char* CENTRE_NOTNUMBER = "The centre must be a number.";
+
+class MapWindow : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr const char* NAME = "mapper";
+    static constexpr const char* OPEN = "open";    // "Open boundaries..."
+    static constexpr const char* FILE = "Label1";  // the file and layer shown
+    static constexpr const char* FIELD = "Combo1"; // the text field joined by
+    static constexpr const char* IGNORECASE = "Check1";
+    static constexpr const char* REPORT = "Text1"; // the join report
+    static constexpr const char* SCHEME = "Combo2";
+    static constexpr const char* NOTE = "Label2"; // what the colours are
+    static constexpr const char* REVERSE = "Check2";
+    static constexpr const char* CENTRE = "Text2"; // a diverging scheme's centre
+    static constexpr const char* ROUND = "Check3"; // "Round the limits"
+    static constexpr const char* VIEW = "Picture1";
+    static constexpr const char* DPI = "Spin1"; // the PNG's resolution
+    static constexpr const char* PNG = "png";
+    static constexpr const char* PDF = "pdf";
+    static constexpr const char* SVG = "svg";
+    static constexpr const char* PRINT = "printer";
+    static constexpr const char* OK = "ok"; // "Close"
+
+    enum class Format { Png, Pdf, Svg };
+
+    MapWindow(const AppState& s, Desktop& desktop);
+
+    // The results window's Map: shown, coloured by the present classing.
+    void open();
+    // A new classing: the map takes its classes at once.
+    void recolour();
+
+    // What the map shows, for the tests' eyes.
+    const MapScene& scene() const { return scene_; }
+    // Tests stand in for the printer and the PDF question.
+    void setprintdesk(PrintDesk desk) { desk_ = std::move(desk); }
+
+  private:
+    void build();
+    void buildjoin();
+    void buildcolours();
+    void buildexport();
+    void place();
+    QLayout* placejoin();
+    QLayout* placecolours();
+    QLayout* placeexport();
+    void wire();
+
+    void openboundaries();
+    int picklayer(const QString& path);
+    void install(BoundaryLayer layer, const QString& path);
+    void fillfields();
+    void join();
+    void colour();
+    MapColours choices() const;
+    void markschemes();
+    void fixcentre();
+    void exportmap(Format format);
+    void print();
+
+    const AppState& state_;
+    Desktop& desktop_;
+    PrintDesk desk_ = systemdesk();
+    AppState shown_; // the classing the map shows, kept until the next one
+    std::vector<TextColumn> fields_;
+    std::vector<std::string> skipped_;
+    JoinResult join_;
+    MapScene scene_;
+    std::optional<double> centre_;
+
+    QPushButton* open_ = nullptr;
+    QLabel* file_ = nullptr;
+    QComboBox* field_ = nullptr;
+    QCheckBox* ignorecase_ = nullptr;
+    QPlainTextEdit* report_ = nullptr;
+    QComboBox* scheme_ = nullptr;
+    QLabel* note_ = nullptr;
+    QCheckBox* reverse_ = nullptr;
+    QLineEdit* centrebox_ = nullptr;
+    QCheckBox* round_ = nullptr;
+    MapView* view_ = nullptr;
+    QSpinBox* dpi_ = nullptr;
+    QPushButton* png_ = nullptr;
+    QPushButton* pdf_ = nullptr;
+    QPushButton* svg_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};
+
+} // namespace morvik::ui
