@@ -28,8 +28,12 @@ ResultsLists resultslists(const AppState& s) {
 
 std::vector<std::string> fitlines(const AppState& s) {
     const FitStats f = fitstats(s);
-    std::vector<std::string> lines{"Goodness of variance fit " + fixedform(f.gvf, 4) +
-                                   "   Tabular accuracy " + fixedform(f.tai, 4)};
+    // With no observation in a class there is no fit to measure, and a
+    // perfect 1.0000 would say the opposite.
+    std::vector<std::string> lines{f.classed == 0
+                                       ? std::string()
+                                       : "Goodness of variance fit " + fixedform(f.gvf, 4) +
+                                             "   Tabular accuracy " + fixedform(f.tai, 4)};
     if (f.unclassed == 1) lines.emplace_back("1 observation is in no class");
     if (f.unclassed > 1) lines.push_back(intform(f.unclassed) + " observations are in no class");
     return lines;

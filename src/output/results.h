@@ -24,7 +24,8 @@ ResultsLists resultslists(const AppState& s);
 // The lines under the class lists: the fit of the classing (see fitstats),
 // "Goodness of variance fit 0.9741   Tabular accuracy 0.8632", then, when
 // some observations are in no class, how many, "3 observations are in no
-// class". Neither the report nor the results file carries them.
+// class". The first line is empty when no observation is in a class.
+// Neither the report nor the results file carries them.
 std::vector<std::string> fitlines(const AppState& s);
 
 // The printed report, one string per printed line, without line ends.

@@ -3,6 +3,7 @@
 #include "map/legend.h"
 #include "state/numforms.h"
 #include "ui/desktop.h"
+#include "ui/keyboard.h"
 #include "ui/mapexport.h"
 #include "ui/mapview.h"
 #include "ui/paths.h"
@@ -254,6 +255,8 @@ void MapWindow::wire() {
     connect(svg_, &QPushButton::clicked, this, [this] { exportmap(Format::Svg); });
     connect(print_, &QPushButton::clicked, this, &MapWindow::print);
     connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+    // No main button: Enter must not open a file dialog over a drawn map.
+    answerkeys(*this, nullptr, ok_, open_);
 }
 
 void MapWindow::open() {

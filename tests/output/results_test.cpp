@@ -99,19 +99,21 @@ const std::string TWOPAIRS = "Goodness of variance fit 0.9000   Tabular accuracy
 
 INSTANTIATE_TEST_SUITE_P(
     ResultsWindow, FitLines,
-    testing::Values(FitLinesCase{"allclassed", {1, 2, 4, 5}, {1, 1, 2, 2}, {TWOPAIRS}},
-                    FitLinesCase{"oneinnoclass",
-                                 {1, 2, 4, 5, 50},
-                                 {1, 1, 2, 2, 0},
-                                 {TWOPAIRS, "1 observation is in no class"}},
-                    FitLinesCase{"threeinnoclass",
-                                 {1, 2, 4, 5, 7, 8, 9},
-                                 {1, 1, 2, 2, 0, 0, 0},
-                                 {TWOPAIRS, "3 observations are in no class"}},
-                    FitLinesCase{"allequal",
-                                 {0.1, 0.1, 0.1},
-                                 {1, 2, 2},
-                                 {"Goodness of variance fit 1.0000   Tabular accuracy 1.0000"}}),
+    testing::Values(
+        FitLinesCase{"allclassed", {1, 2, 4, 5}, {1, 1, 2, 2}, {TWOPAIRS}},
+        FitLinesCase{"oneinnoclass",
+                     {1, 2, 4, 5, 50},
+                     {1, 1, 2, 2, 0},
+                     {TWOPAIRS, "1 observation is in no class"}},
+        FitLinesCase{"threeinnoclass",
+                     {1, 2, 4, 5, 7, 8, 9},
+                     {1, 1, 2, 2, 0, 0, 0},
+                     {TWOPAIRS, "3 observations are in no class"}},
+        FitLinesCase{"noneclassed", {1, 2, 4}, {0, 0, 0}, {"", "3 observations are in no class"}},
+        FitLinesCase{"allequal",
+                     {0.1, 0.1, 0.1},
+                     {1, 2, 2},
+                     {"Goodness of variance fit 1.0000   Tabular accuracy 1.0000"}}),
     CaseName{});
 
 TEST(ResultsFile, SampleByteForByte) {

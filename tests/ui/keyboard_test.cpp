@@ -105,10 +105,14 @@ QWidget& reach(Shell& sh, const QString& name) {
         if (!clickitem(*child<QListWidget>(shownwindow(name), "List1"), QStringLiteral(" 1")))
             qFatal("no class 1");
     }
-    if (name == QLatin1String("reporter") || name == QLatin1String("saver")) {
+    if (name == QLatin1String("reporter")) {
+        if (!click(classing("Equal Interval"), ClassingWindow::OK)) qFatal("OK is off");
+    }
+    if (name == QLatin1String("saver") || name == QLatin1String("mapper")) {
         if (!click(classing("Equal Interval"), ClassingWindow::OK)) qFatal("OK is off");
     }
     if (name == QLatin1String("saver")) sh.nav.opensave();
+    if (name == QLatin1String("mapper")) sh.nav.openmap();
     return shownwindow(name);
 }
 
@@ -286,6 +290,12 @@ class keyboardtest : public QObject {
                                                 << "ok" << enter << "ok";
         QTest::newRow("graph: Escape") << "grapher"
                                        << "begin" << escape << "";
+        QTest::newRow("map: Enter on Close") << "mapper"
+                                             << "ok" << enter << "ok";
+        QTest::newRow("map: Enter in the scheme") << "mapper"
+                                                  << "Combo2" << enter << "";
+        QTest::newRow("map: Escape") << "mapper"
+                                     << "open" << escape << "ok";
     }
     void enterandescape() {
         QFETCH(QString, window);
@@ -323,6 +333,7 @@ class keyboardtest : public QObject {
         QTest::newRow("limits") << "user" << QStringList{"List1", "Text1", "Text2", "ok", "cancel"};
         QTest::newRow("results") << "reporter" << QStringList{"List1", "List2"};
         QTest::newRow("listing") << "listdata" << QStringList{"List1", "ok"};
+        QTest::newRow("map") << "mapper" << QStringList{"open", "Check1"};
     }
     void focusandtab() {
         QFETCH(QString, window);
