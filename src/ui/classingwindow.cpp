@@ -28,7 +28,7 @@ void ClassingWindow::build() {
     heads_[0] = makelabel(this, NUMBERSHEAD, QStringLiteral("Choose the number of classes:"));
     heads_[1] = makelabel(this, METHODSHEAD, QStringLiteral("Choose the classing method:"));
     heads_[2] = makelabel(this, SELECTIONHEAD, QStringLiteral("Selection:"));
-    numbers_ = named(new QListWidget(this), NUMBERS);
+    numbers_ = named(new SearchList(this), NUMBERS);
     methods_ = named(new QListWidget(this), METHODS);
     number_ = named(new QLineEdit(this), NUMBER);
     method_ = named(new QLineEdit(this), METHOD);

@@ -52,7 +52,7 @@ void DriveList::setvolumes(std::vector<Volume> volumes) {
     view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
 }
 
-FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+FolderList::FolderList(QWidget* parent) : SearchList(parent) {
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { setpath(item->data(Qt::UserRole).toString()); });
     setpath(QDir::currentPath());
@@ -100,26 +100,8 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
 }
 
-void FolderList::keyboardSearch(const QString& search) {
-    if (search.isEmpty()) return;
-    // The list's own search compares whole texts, which the indentation of
-    // every folder below the root would never match.
-    const bool fresh =
-        !typing_.isValid() || typing_.hasExpired(QApplication::keyboardInputInterval());
-    typed_ = fresh ? search : typed_ + search;
-    typing_.start();
-    // The same letter again moves on to the next folder with that letter.
-    const bool samekey = typed_.count(typed_.back()) == typed_.size();
-    const QString wanted = samekey ? typed_.left(1) : typed_;
-    const int from = currentRow() + (fresh || samekey ? 1 : 0);
-    for (int i = 0; i < count(); ++i) {
-        const int row = (from + i) % count();
-        const QString name = QFileInfo(item(row)->data(Qt::UserRole).toString()).fileName();
-        if (name.startsWith(wanted, Qt::CaseInsensitive)) {
-            setCurrentRow(row);
-            return;
-        }
-    }
+QString FolderList::searchtext(int row) const {
+    return QFileInfo(item(row)->data(Qt::UserRole).toString()).fileName();
 }
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {

@@ -1,8 +1,9 @@
 #pragma once
 // The drive, folder and file lists of the import and save windows.
 
+#include "ui/keyboard.h"
+
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QString>
 
@@ -37,26 +38,25 @@ class DriveList : public QComboBox {
 // The open folder with its ancestors above it and its subfolders below;
 // activating an entry (a double click, Enter) opens it. Typing the first
 // letters of a folder's name moves to it.
-class FolderList : public QListWidget {
+class FolderList : public SearchList {
     Q_OBJECT
   public:
     explicit FolderList(QWidget* parent = nullptr);
     const QString& path() const { return path_; }
     // Opens a folder; false, and nothing changed, when it cannot be read.
     bool setpath(const QString& folder);
-    void keyboardSearch(const QString& search) override;
 
   signals:
     void pathchanged(const QString& folder);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A folder is found by its name, without the path or indentation.
+    QString searchtext(int row) const override;
 
   private:
     void fill();
     QString path_;
-    QString typed_;
-    QElapsedTimer typing_;
 };
 
 // All files of one folder, by name and extension. A click, or a key that

@@ -1,10 +1,13 @@
 #include "ui/keyboard.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace morvik::ui {
 
@@ -70,6 +73,34 @@ void taborder(std::initializer_list<QWidget*> controls) {
         if (before != nullptr) QWidget::setTabOrder(before, w);
         before = w;
     }
+}
+
+QString SearchList::searchtext(int row) const {
+    return item(row)->text().trimmed();
+}
+
+int SearchList::findfrom(int from, const QString& wanted) const {
+    for (int i = 0; i < count(); ++i) {
+        const int row = (from + i) % count();
+        if (searchtext(row).startsWith(wanted, Qt::CaseInsensitive)) return row;
+    }
+    return -1;
+}
+
+void SearchList::keyboardSearch(const QString& search) {
+    if (search.isEmpty() || count() == 0) return;
+    const bool fresh =
+        !typing_.isValid() || typing_.hasExpired(QApplication::keyboardInputInterval());
+    typed_ = fresh ? search : typed_ + search;
+    typing_.start();
+    // A new search starts after the entry picked last; more letters, or a
+    // list whose current entry is not picked yet, may still fit it.
+    const int current = std::max(currentRow(), 0);
+    const bool picked = currentItem() != nullptr && currentItem()->isSelected();
+    int row = findfrom(fresh && picked ? current + 1 : current, typed_);
+    const bool samekey = typed_.count(typed_.back()) == typed_.size();
+    if (row < 0 && samekey) row = findfrom(current + 1, typed_.left(1));
+    if (row >= 0) setCurrentRow(row);
 }
 
 } // namespace morvik::ui

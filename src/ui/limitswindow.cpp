@@ -29,7 +29,7 @@ void LimitsWindow::build() {
     heads_[2] = makelabel(this, LOWHEAD, QStringLiteral("Lower Limit"));
     heads_[3] = makelabel(this, HIGHHEAD, QStringLiteral("Upper Limit"));
     count_ = makelabel(this, COUNT);
-    classes_ = named(new QListWidget(this), CLASSES);
+    classes_ = named(new SearchList(this), CLASSES);
     low_ = named(new QLineEdit(QStringLiteral("0"), this), LOW);
     high_ = named(new QLineEdit(QStringLiteral("0"), this), HIGH);
     low_->setEnabled(false);

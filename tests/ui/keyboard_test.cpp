@@ -386,6 +386,31 @@ class keyboardtest : public QObject {
         QCOMPARE(currentfolder(*folders), found.isEmpty() ? open : found);
         QCOMPARE(folders->path(), QDir::cleanPath(dir.path())); // typing opens nothing
     }
+
+    // Typed digits find a number of classes, a single digit despite the
+    // blank it is set right with, and pick it as a click does.
+    void typenumbers_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("classes");
+        QTest::newRow("one digit") << "5" << 5;
+        QTest::newRow("two digits") << "12" << 12;
+        QTest::newRow("one") << "1" << 1;
+        QTest::newRow("eleven") << "11" << 11;
+        QTest::newRow("the digit again") << "99" << 9;
+        QTest::newRow("no such number") << "7x" << 7;
+    }
+    void typenumbers() {
+        QFETCH(QString, typed);
+        QFETCH(int, classes);
+        Loaded sh;
+        sh.nav.openclassing();
+        ClassingWindow& win = opened<ClassingWindow>(sh);
+        QCOMPARE(focusname(win), QString::fromLatin1(ClassingWindow::NUMBERS));
+        typekeys(win, typed);
+        QCOMPARE(sh.state->nclasses, classes);
+        QCOMPARE(child<QLineEdit>(win, ClassingWindow::NUMBER)->text().trimmed(),
+                 QString::number(classes));
+    }
 };
 
 MORVIK_UI_TEST_MAIN(keyboardtest)
