@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <sys/wait.h>
 
 namespace morvik::cli {
@@ -64,25 +63,33 @@ std::string hexof(Rgb c) {
     return text;
 }
 
+// The value of attribute name in the element that starts at from.
+std::string attribute(const std::string& svg, std::size_t from, const std::string& name) {
+    const std::size_t end = svg.find('>', from);
+    const std::size_t at = svg.find(" " + name + "=\"", from);
+    if (at == std::string::npos || at > end) return {};
+    const std::size_t value = at + name.size() + 3;
+    return svg.substr(value, svg.find('"', value) - value);
+}
+
 // One path per state, keyed by its name, of its class and the scheme's
 // colour for it.
 void checksvg(const std::string& svg, const std::string& palette, int k) {
-    const std::regex path("<path data-key=\"([^\"]*)\" data-class=\"([0-9]+)\" fill=\"([^\"]*)\"");
-    const std::map<std::string, int> expected = windowclasses(k);
     const Palette colours = schemecolours(*findscheme(palette), k, false);
     std::map<std::string, int> drawn;
-    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), path); m != std::sregex_iterator();
-         ++m) {
-        const int c = std::stoi((*m)[2]);
-        drawn[(*m)[1]] = c;
-        ASSERT_GE(c, 1) << (*m)[1];
-        EXPECT_EQ((*m)[3], hexof(colours.colours[static_cast<std::size_t>(c - 1)])) << (*m)[1];
-    }
     std::size_t paths = 0;
-    for (auto at = svg.find("<path "); at != std::string::npos; at = svg.find("<path ", at + 1))
+    for (auto at = svg.find("<path "); at != std::string::npos; at = svg.find("<path ", at + 1)) {
         ++paths;
+        const std::string key = attribute(svg, at, "data-key");
+        const int c = std::stoi("0" + attribute(svg, at, "data-class"));
+        drawn[key] = c;
+        ASSERT_GE(c, 1) << key;
+        EXPECT_EQ(attribute(svg, at, "fill"),
+                  hexof(colours.colours[static_cast<std::size_t>(c - 1)]))
+            << key;
+    }
     EXPECT_EQ(paths, 51u);
-    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(drawn, windowclasses(k));
 }
 
 void checkpng(const std::string& png) {
