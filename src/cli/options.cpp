@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "map/colours.h"
 #include "state/appstate.h"
 #include "state/numforms.h"
 #include "state/utf8.h"
@@ -30,18 +31,8 @@ struct Raw {
     std::string limits;
     std::string title;
     std::string target;
-    // Accepted now, answered by later features.
-    struct Later {
-        std::string name;
-        std::string help;
-        std::string value;
-    };
-    std::vector<Later> mapping{{"--map", "Export the map of the classing over BOUNDARY", {}},
-                               {"--svg", "With --map: SVG file", {}},
-                               {"--png", "With --map: PNG file", {}},
-                               {"--pdf", "With --map: PDF file", {}},
-                               {"--key", "With --map: the boundary field to join on", {}},
-                               {"--palette", "With --map: a ColorBrewer scheme", {}}};
+    std::string svg, png, pdf;
+    std::string palette{DEFAULT_SCHEME};
 };
 
 std::string usage() {
@@ -73,8 +64,33 @@ void addoutput(CLI::App& app, Options& o, Raw& raw) {
         ->check(CLI::IsMember(FORMATS))
         ->capture_default_str();
     app.add_option("-o,--output", o.output, "Write there, whole or not at all (default: stdout)");
-    for (Raw::Later& later : raw.mapping)
-        app.add_option(later.name, later.value, later.help + " (not available yet)");
+}
+
+// The export files, in the order MapFormat names them.
+struct MapFileOption {
+    const char* name;
+    MapFormat format;
+    std::string Raw::*path;
+};
+const MapFileOption MAPFILES[] = {{"--svg", MapFormat::Svg, &Raw::svg},
+                                  {"--png", MapFormat::Png, &Raw::png},
+                                  {"--pdf", MapFormat::Pdf, &Raw::pdf}};
+
+void addmap(CLI::App& app, Options& o, Raw& raw) {
+    app.add_option("--map", o.map.boundary,
+                   "Export the map of the classing over the first layer of BOUNDARY, a file GDAL "
+                   "reads")
+        ->type_name("BOUNDARY");
+    app.add_option("--svg", raw.svg, "With --map: write the map as SVG to FILE")->type_name("FILE");
+    app.add_option("--png", raw.png, "With --map: write the map as PNG, 300 dpi, to FILE")
+        ->type_name("FILE");
+    app.add_option("--pdf", raw.pdf, "With --map: write the map as PDF to FILE")->type_name("FILE");
+    app.add_option("--key", o.map.key,
+                   "With --map: the boundary field to join on (default: the one with most matches)")
+        ->type_name("FIELD");
+    app.add_option("--palette", raw.palette, "With --map: a ColorBrewer scheme")
+        ->type_name("NAME")
+        ->capture_default_str();
 }
 
 // Classes by every computed method, so it takes none of one classing's options.
@@ -86,15 +102,23 @@ void addcompare(CLI::App& app, Options& o, Raw& raw) {
     app.add_option("--target", raw.target,
                    "With --compare: the Minimum Variance fit, 0 to 1, whose fewest classes are "
                    "marked (default 0.80)");
-    for (const char* name : {"--classes", "--method", "--limits", "--format"})
+    for (const char* name : {"--classes", "--method", "--limits", "--format", "--map"})
         compare->excludes(app.get_option(name));
 }
 
-// Later features: accepted by the parser, refused until they exist.
-std::optional<std::string> notavailable(const Raw& raw, const CLI::App& app) {
-    for (const Raw::Later& later : raw.mapping)
-        if (app.count(later.name) > 0)
-            return later.name + ": map export is not available in this version";
+std::optional<std::string> takemap(MapOptions& m, const Raw& raw, const CLI::App& app) {
+    m.wanted = app.count("--map") > 0;
+    if (!m.wanted) {
+        for (const char* name : {"--svg", "--png", "--pdf", "--key", "--palette"})
+            if (app.count(name) > 0) return std::string(name) + " belongs to --map";
+        return std::nullopt;
+    }
+    for (const MapFileOption& f : MAPFILES)
+        if (app.count(f.name) > 0) m.files.push_back({f.format, raw.*f.path});
+    if (m.files.empty()) return "--map needs --svg, --png or --pdf";
+    if (findscheme(raw.palette) == nullptr)
+        return "--palette: \"" + raw.palette + "\" is not a ColorBrewer scheme";
+    m.palette = raw.palette;
     return std::nullopt;
 }
 
@@ -137,11 +161,11 @@ std::optional<std::string> finish(Options& o, const Raw& raw, const CLI::App& ap
     const bool classesgiven = app.count("--classes") > 0;
     const bool titlegiven = app.count("--title") > 0;
     const bool outputgiven = app.count("--output") > 0;
-    if (auto later = notavailable(raw, app)) return later;
     o.method = positionin(METHODS, raw.method) + 1;
     o.format = static_cast<Format>(positionin(FORMATS, raw.format));
     if (auto fault = takelimits(o, raw, classesgiven)) return fault;
     if (auto fault = taketarget(o, raw, app.count("--target") > 0)) return fault;
+    if (auto fault = takemap(o.map, raw, app)) return fault;
     // The state holds UTF-8; other bytes are read as the import reads old files.
     const std::string title = titlegiven ? raw.title : defaulttitle(o.datafile);
     o.title = isvalidutf8(title) ? title : cp1252toutf8(title);
@@ -196,6 +220,7 @@ Parsed parseargs(const std::vector<std::string>& args) {
     Raw raw;
     addclassing(app, parsed.options, raw);
     addoutput(app, parsed.options, raw);
+    addmap(app, parsed.options, raw);
     addcompare(app, parsed.options, raw);
     app.set_version_flag("--version", std::string(PROGRAM) + " " + MORVIK_VERSION);
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -10,6 +10,11 @@
 namespace morvik::cli {
 
 inline constexpr std::string_view PROGRAM = "morvik-classify";
+// Draws the maps: the classing program linked with Qt and GDAL, which would
+// slow every other run's start, so it is a program of its own beside it.
+inline constexpr std::string_view MAPPER = "morvik-classify-map";
+inline constexpr std::string_view MAP_ELSEWHERE =
+    "--map: the map is drawn by morvik-classify-map, not by this program";
 
 // The exit codes, one per kind of outcome.
 enum ExitCode : int {
@@ -21,6 +26,22 @@ enum ExitCode : int {
 };
 
 enum class Format { Results, Json, Report, Listing };
+
+// The files a map is exported to.
+enum class MapFormat { Svg, Png, Pdf };
+struct MapFile {
+    MapFormat format = MapFormat::Svg;
+    std::string path;
+};
+
+// --map: the classing's map over a boundary file's first layer.
+struct MapOptions {
+    bool wanted = false;
+    std::string boundary;
+    std::vector<MapFile> files; // at least one when wanted
+    std::string key;            // empty: the text field with the most matches
+    std::string palette;        // a ColorBrewer scheme's name
+};
 
 struct ClassLimits {
     double low = 0;
@@ -40,6 +61,7 @@ struct Options {
     // Minimum Variance classes whose fit reaches target are marked.
     bool compare = false;
     double target = DEFAULT_GVF_TARGET;
+    MapOptions map;
 };
 
 // Either options to run with, or a text to print and the code to exit with:

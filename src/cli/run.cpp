@@ -17,12 +17,6 @@ namespace morvik::cli {
 
 namespace {
 
-struct Failure {
-    int exitcode;
-    std::string message;
-};
-using Outcome = std::optional<Failure>;
-
 // The whole of a stream, as importfile takes the whole of a file.
 ImportResult importstream(AppState& s, std::istream& in, const std::string& title) {
     std::string bytes;
@@ -99,27 +93,36 @@ Outcome deliver(const std::string& text, const Options& o, std::ostream& out,
     return Failure{EXIT_UNWRITABLE, "stdout: " + std::string(SAVE_FAILED)};
 }
 
-Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out,
-                         const RawWriter& writer) {
+Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out, std::ostream& err,
+                         const RawWriter& writer, MapMaker* maker) {
+    if (o.map.wanted && maker == nullptr) return Failure{EXIT_USAGE, std::string(MAP_ELSEWHERE)};
     // About 60 KB; kept off the stack.
     auto state = std::make_unique<AppState>();
     if (Outcome failed = readdata(*state, o, in)) return failed;
     if (o.compare)
         return deliver(compareoutput(compareclassings(*state), o.target), o, out, writer);
     if (Outcome refused = classify(*state, o)) return refused;
-    return deliver(render(*state, o.format), o, out, writer);
+    if (o.map.wanted)
+        if (Outcome refused = maker->make(*state, o.map, err)) return refused;
+    if (Outcome failed = deliver(render(*state, o.format), o, out, writer)) return failed;
+    if (o.map.wanted) return maker->write(o.map);
+    return std::nullopt;
 }
 
 } // namespace
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err, const RawWriter& writer) {
-    const Parsed parsed = parseargs(args);
+        std::ostream& err, const RawWriter& writer, MapMaker* maker) {
+    return run(parseargs(args), in, out, err, writer, maker);
+}
+
+int run(const Parsed& parsed, std::istream& in, std::ostream& out, std::ostream& err,
+        const RawWriter& writer, MapMaker* maker) {
     if (parsed.finished) {
         (parsed.exitcode == EXIT_DONE ? out : err) << parsed.text;
         return parsed.exitcode;
     }
-    const Outcome outcome = classifyandwrite(parsed.options, in, out, writer);
+    const Outcome outcome = classifyandwrite(parsed.options, in, out, err, writer, maker);
     if (!outcome) return EXIT_DONE;
     err << PROGRAM << ": " << outcome->message << "\n";
     return outcome->exitcode;

@@ -1,18 +1,47 @@
 #pragma once
 // morvik-classify as a function: arguments and streams in, exit code out.
 
+#include "cli/options.h"
 #include "state/textfile.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace morvik {
+struct AppState;
+}
+
 namespace morvik::cli {
 
+struct Failure {
+    int exitcode;
+    std::string message;
+};
+using Outcome = std::optional<Failure>;
+
+// The map of a classing, which only the program linked with the map code
+// (morvik-classify-map) can draw. make reads the boundaries and draws the
+// map before any output is written, so that a refused boundary file or key
+// leaves nothing behind; write then writes the files.
+class MapMaker {
+  public:
+    virtual ~MapMaker() = default;
+    // Lines for the user (the join report) go to err.
+    virtual Outcome make(const AppState& s, const MapOptions& m, std::ostream& err) = 0;
+    virtual Outcome write(const MapOptions& m) = 0;
+};
+
 // Reads the data file (or in), classes it and writes the chosen form to out
-// or to the -o file; messages go to err. args are without the program's own
-// name. writer is for tests that make the -o file's writing fail part-way.
+// or to the -o file, and the map when asked and maker is given; messages go
+// to err. args are without the program's own name. writer is for tests that
+// make the -o file's writing fail part-way.
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err, const RawWriter& writer = {});
+        std::ostream& err, const RawWriter& writer = {}, MapMaker* maker = nullptr);
+
+// The same with the arguments already read.
+int run(const Parsed& parsed, std::istream& in, std::ostream& out, std::ostream& err,
+        const RawWriter& writer = {}, MapMaker* maker = nullptr);
 
 } // namespace morvik::cli

@@ -139,7 +139,8 @@ std::size_t defaultfield(const AppState& s, std::span<const TextColumn> columns,
 }
 
 std::vector<std::string> joinreport(const JoinResult& j, const AppState& s,
-                                    std::span<const std::string> texts) {
+                                    std::span<const std::string> texts,
+                                    std::span<const std::string> leftout) {
     std::vector<std::string> lines{std::to_string(j.matched) + " of " + std::to_string(s.nobs) +
                                    " observations matched a feature."};
     std::vector<std::string> lonenames, lonekeys;
@@ -151,6 +152,10 @@ std::vector<std::string> joinreport(const JoinResult& j, const AppState& s,
     addlist(lines, "Features with no observation", lonekeys);
     addlist(lines, "Names that occur more than once among the observations", j.duplicatenames);
     addlist(lines, "Keys that occur more than once among the features", j.duplicatekeys);
+    if (!leftout.empty()) {
+        lines.emplace_back("Features left out, not drawn:");
+        lines.insert(lines.end(), leftout.begin(), leftout.end());
+    }
     return lines;
 }
 

@@ -61,9 +61,11 @@ std::size_t defaultfield(const AppState& s, std::span<const TextColumn> columns,
 
 // The lines of the join report: how many observations matched, then, when
 // not empty, the observations with no feature, the features with no
-// observation and the keys that occur twice on either side.
+// observation, the keys that occur twice on either side and the features
+// the layer left out (a line each, as the boundary reader names them).
 std::vector<std::string> joinreport(const JoinResult& j, const AppState& s,
-                                    std::span<const std::string> texts);
+                                    std::span<const std::string> texts,
+                                    std::span<const std::string> leftout = {});
 
 // Per feature, the class (1..nclasses) of its observation; 0 for "No data",
 // which includes an observation without a class.

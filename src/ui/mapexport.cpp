@@ -203,6 +203,30 @@ QByteArray svgbytes(const MapScene& scene) {
     return svg.toUtf8();
 }
 
+QByteArray exportbytes(const MapScene& scene, ExportFormat format, int dpi) {
+    switch (format) {
+    case ExportFormat::Png:
+        return pngbytes(scene, dpi);
+    case ExportFormat::Pdf:
+        return pdfbytes(scene);
+    case ExportFormat::Svg:
+        break;
+    }
+    return svgbytes(scene);
+}
+
+QString exportsuffix(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::Png:
+        return QStringLiteral("png");
+    case ExportFormat::Pdf:
+        return QStringLiteral("pdf");
+    case ExportFormat::Svg:
+        break;
+    }
+    return QStringLiteral("svg");
+}
+
 bool writeexport(const QString& path, const QByteArray& bytes) {
     if (bytes.isEmpty()) return false;
     return writefileatomic(

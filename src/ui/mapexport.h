@@ -11,7 +11,10 @@ namespace morvik::ui {
 
 class MapScene;
 
+enum class ExportFormat { Png, Pdf, Svg };
+
 inline constexpr int DEFAULT_DPI = 300;
+inline constexpr const char* MAP_NOTWRITTEN = "The map could not be written to \"%1\".";
 inline constexpr int MIN_DPI = 36;
 inline constexpr int MAX_DPI = 600;
 
@@ -30,6 +33,13 @@ bool printmap(const MapScene& scene, QPagedPaintDevice& device);
 // holds its join key and data-class its class (0 for "No data"), filled with
 // its class colour or the "No data" hatching.
 QByteArray svgbytes(const MapScene& scene);
+
+// The page in the format: dpi counts for PNG alone. Empty when it cannot be
+// made.
+QByteArray exportbytes(const MapScene& scene, ExportFormat format, int dpi);
+
+// The file name suffix of the format, without its dot: "png", "pdf", "svg".
+QString exportsuffix(ExportFormat format);
 
 // Writes the bytes through a temporary file in the target's folder, so that
 // a failure leaves nothing, or the earlier file, behind. False when bytes

@@ -103,6 +103,12 @@ void setkeys(MapScene& scene, std::span<const std::string> texts) {
     scene.setkeys(std::move(keys));
 }
 
+JoinResult joinscene(MapScene& scene, const AppState& s, std::span<const std::string> texts,
+                     bool ignorecase) {
+    setkeys(scene, texts);
+    return joinobservations(s, texts, ignorecase);
+}
+
 Palette colourscene(MapScene& scene, const AppState& s, const JoinResult& join,
                     const MapColours& c) {
     const Palette palette = mappalette(s, c);

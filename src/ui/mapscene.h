@@ -90,6 +90,11 @@ Palette mappalette(const AppState& s, const MapColours& c);
 // reads it.
 void setkeys(MapScene& scene, std::span<const std::string> texts);
 
+// Joins the features, by their texts of one field, to the state's
+// observations, and gives each feature its key.
+JoinResult joinscene(MapScene& scene, const AppState& s, std::span<const std::string> texts,
+                     bool ignorecase);
+
 // Each feature's class and colour by the join, and the legend; the colours
 // used.
 Palette colourscene(MapScene& scene, const AppState& s, const JoinResult& join,

@@ -91,30 +91,6 @@ AppState classingof(const AppState& s) {
     return copy;
 }
 
-QString suffixof(MapWindow::Format format) {
-    switch (format) {
-    case MapWindow::Format::Png:
-        return QStringLiteral("png");
-    case MapWindow::Format::Pdf:
-        return QStringLiteral("pdf");
-    case MapWindow::Format::Svg:
-        break;
-    }
-    return QStringLiteral("svg");
-}
-
-QByteArray bytesof(const MapScene& scene, MapWindow::Format format, int dpi) {
-    switch (format) {
-    case MapWindow::Format::Png:
-        return pngbytes(scene, dpi);
-    case MapWindow::Format::Pdf:
-        return pdfbytes(scene);
-    case MapWindow::Format::Svg:
-        break;
-    }
-    return svgbytes(scene);
-}
-
 } // namespace
 
 MapWindow::MapWindow(const AppState& s, Desktop& desktop) : state_(s), desktop_(desktop) {
@@ -342,14 +318,9 @@ void MapWindow::join() {
     if (scene_.empty() || field_->currentIndex() < 0) return;
     const std::vector<std::string>& texts =
         fields_[static_cast<std::size_t>(field_->currentIndex())].texts;
-    join_ = joinobservations(shown_, texts, ignorecase_->isChecked());
-    setkeys(scene_, texts);
-    std::vector<std::string> lines = joinreport(join_, shown_, texts);
-    if (!skipped_.empty()) {
-        lines.emplace_back("Features left out, not drawn:");
-        lines.insert(lines.end(), skipped_.begin(), skipped_.end());
-    }
-    report_->setPlainText(qtexts(lines).join(QLatin1Char('\n')));
+    join_ = joinscene(scene_, shown_, texts, ignorecase_->isChecked());
+    report_->setPlainText(
+        qtexts(joinreport(join_, shown_, texts, skipped_)).join(QLatin1Char('\n')));
 }
 
 MapColours MapWindow::choices() const {
@@ -400,16 +371,16 @@ void MapWindow::fixcentre() {
 void MapWindow::exportmap(Format format) {
     const QString last = desktop_.recalled(QString::fromLatin1(EXPORTTOPIC));
     const QString folder = last.isEmpty() ? folderprefix(QDir::homePath()) : last;
-    const QString suffix = QLatin1Char('.') + suffixof(format);
+    const QString suffix = QLatin1Char('.') + exportsuffix(format);
     QString path = desktop_.askfile(
         {QStringLiteral("Export Map"), proposedsavename(folder, shown_.title, suffix.toStdString()),
-         suffixof(format).toUpper() + QStringLiteral(" files (*") + suffix + QLatin1Char(')'),
+         exportsuffix(format).toUpper() + QStringLiteral(" files (*") + suffix + QLatin1Char(')'),
          true});
     if (path.isEmpty()) return;
     if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
     desktop_.remember(QString::fromLatin1(EXPORTTOPIC), folderprefix(QFileInfo(path).path()));
     Desktop::setallpointers(Pointer::Hourglass);
-    const bool written = writeexport(path, bytesof(scene_, format, dpi_->value()));
+    const bool written = writeexport(path, exportbytes(scene_, format, dpi_->value()));
     Desktop::setallpointers(Pointer::Normal);
     if (!written)
         desktop_.msgbox(QString::fromLatin1(MAP_NOTWRITTEN).arg(QDir::toNativeSeparators(path)),

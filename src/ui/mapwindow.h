@@ -7,6 +7,7 @@
 #include "map/colours.h"
 #include "map/join.h"
 #include "state/appstate.h"
+#include "ui/mapexport.h"
 #include "ui/mapscene.h"
 #include "ui/printing.h"
 
@@ -30,7 +31,6 @@ namespace morvik::ui {
 class Desktop;
 class MapView;
 
-inline constexpr const char* MAP_NOTWRITTEN = "The map could not be written to \"%1\".";
 inline constexpr const char* MAP_SKIPPED =
     "Some features cannot be drawn and are left out; the join report lists them.";
 inline constexpr const char* CENTRE_NOTNUMBER = "The centre must be a number.";
@@ -57,7 +57,7 @@ class MapWindow : public QWidget {
     static constexpr const char* PRINT = "printer";
     static constexpr const char* OK = "ok"; // "Close"
 
-    enum class Format { Png, Pdf, Svg };
+    using Format = ExportFormat;
 
     MapWindow(const AppState& s, Desktop& desktop);
 

@@ -237,6 +237,15 @@ TEST(JoinReport, AllMatchedIsOneLine) {
               Texts{"2 of 2 observations matched a feature."});
 }
 
+TEST(JoinReport, FeaturesLeftOutComeLastAsTheReaderNamesThem) {
+    const AppState s = observations({"A", "B"});
+    const Texts texts = {"B", "A"};
+    const Texts leftout = {"Feature 3 (C): no geometry."};
+    EXPECT_EQ(joinreport(joinobservations(s, texts, false), s, texts, leftout),
+              (Texts{"2 of 2 observations matched a feature.",
+                     "Features left out, not drawn:", "Feature 3 (C): no geometry."}));
+}
+
 TEST(DefaultField, TakesTheColumnWithMostMatches) {
     const AppState s = observations({"Alabama", "Alaska", "Arizona"});
     const std::vector<TextColumn> columns = {{"id", {"01", "02", "04"}},

@@ -1,0 +1,37 @@
+#pragma once
+// The map of a classing for morvik-classify-map: the boundary file read
+// through GDAL, drawn and exported through QtGui, with no window.
+
+#include "cli/run.h"
+#include "ui/mapscene.h"
+
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace morvik::cli {
+
+// The legend's fonts need a QGuiApplication. Its offscreen platform needs
+// no display, and is chosen here rather than through the environment.
+class OffscreenGui {
+  public:
+    OffscreenGui();
+    OffscreenGui(const OffscreenGui&) = delete;
+    OffscreenGui& operator=(const OffscreenGui&) = delete;
+    ~OffscreenGui();
+
+  private:
+    int argc_;
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+class SceneMaker : public MapMaker {
+  public:
+    Outcome make(const AppState& s, const MapOptions& m, std::ostream& err) override;
+    Outcome write(const MapOptions& m) override;
+
+  private:
+    ui::MapScene scene_;
+};
+
+} // namespace morvik::cli

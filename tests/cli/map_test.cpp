@@ -1,0 +1,347 @@
+// --map: the classing's map, drawn by morvik-classify-map, in-process and
+// through morvik-classify as a process that hands the run over to it.
+
+#include "casename.h"
+#include "cli/mapmaker.h"
+#include "cli/options.h"
+#include "invoke.h"
+#include "map/colours.h"
+#include "map/join.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sys/wait.h>
+
+namespace morvik::cli {
+namespace {
+
+const std::string STATES = sample("us-states-population-2020.txt");
+const std::string BOUNDARY = sample("us-states.geojson");
+const std::string JOINED = "Joined by the field \"name\".\n"
+                           "51 of 51 observations matched a feature.\n";
+
+struct Gui : testing::Environment {
+    void SetUp() override { gui = std::make_unique<OffscreenGui>(); }
+    void TearDown() override { gui.reset(); }
+    std::unique_ptr<OffscreenGui> gui;
+};
+const auto* const GUI = testing::AddGlobalTestEnvironment(new Gui);
+
+Ran invokemap(const std::vector<std::string>& args, const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    SceneMaker maker;
+    const int code = run(args, in, out, err, {}, &maker);
+    return {code, out.str(), err.str()};
+}
+
+// A test's folder; "@name" in an argument is the file name in it.
+class MapFolder : public TempFolder {
+  protected:
+    std::vector<std::string> placed(std::vector<std::string> args) const {
+        for (std::string& a : args)
+            if (a.rfind('@', 0) == 0) a = (dir / a.substr(1)).string();
+        return args;
+    }
+};
+
+// The classes the windows give the states' 2020 populations, by join key.
+std::map<std::string, int> windowclasses(int k) {
+    const auto s = classinwindows(STATES, "us-states-population-2020", k, 4);
+    std::map<std::string, int> classes;
+    for (int row = 1; row <= s->nobs; ++row)
+        classes[observationkey(readname(*s, row))] = s->obsclass[static_cast<std::size_t>(row)];
+    return classes;
+}
+
+std::string hexof(Rgb c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+// The value of attribute name in the element that starts at from.
+std::string attribute(const std::string& svg, std::size_t from, const std::string& name) {
+    const std::size_t end = svg.find('>', from);
+    const std::size_t at = svg.find(" " + name + "=\"", from);
+    if (at == std::string::npos || at > end) return {};
+    const std::size_t value = at + name.size() + 3;
+    return svg.substr(value, svg.find('"', value) - value);
+}
+
+// One path per state, keyed by its name, of its class and the scheme's
+// colour for it.
+void checksvg(const std::string& svg, const std::string& palette, int k) {
+    const Palette colours = schemecolours(*findscheme(palette), k, false);
+    std::map<std::string, int> drawn;
+    std::size_t paths = 0;
+    for (auto at = svg.find("<path "); at != std::string::npos; at = svg.find("<path ", at + 1)) {
+        ++paths;
+        const std::string key = attribute(svg, at, "data-key");
+        const int c = std::stoi("0" + attribute(svg, at, "data-class"));
+        drawn[key] = c;
+        ASSERT_GE(c, 1) << key;
+        EXPECT_EQ(attribute(svg, at, "fill"),
+                  hexof(colours.colours[static_cast<std::size_t>(c - 1)]))
+            << key;
+    }
+    EXPECT_EQ(paths, 51u);
+    EXPECT_EQ(drawn, windowclasses(k));
+}
+
+void checkpng(const std::string& png) {
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    // The IHDR width: 10 inches at 300 dpi.
+    const auto byte = [&png](std::size_t i) { return static_cast<unsigned char>(png[i]); };
+    EXPECT_EQ((byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19), 3000);
+}
+
+void checkpdf(const std::string& pdf) {
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+}
+
+struct Export {
+    const char* name;
+    std::vector<std::string> mapargs;   // the files are named in the test's folder
+    std::vector<std::string> otherargs; // the classing and its output
+    std::string palette;
+    int classes;
+    friend void PrintTo(const Export& c, std::ostream* os) { *os << c.name; }
+};
+
+class MapExports : public MapFolder, public testing::WithParamInterface<Export> {};
+
+TEST_P(MapExports, WritesTheFilesAndTheUsualOutput) {
+    const Export& c = GetParam();
+    std::vector<std::string> args{STATES};
+    args.insert(args.end(), c.otherargs.begin(), c.otherargs.end());
+    const Ran plain = invoke(args);
+    args.insert(args.end(), c.mapargs.begin(), c.mapargs.end());
+    const Ran r = invokemap(placed(args));
+    EXPECT_EQ(r.code, EXIT_DONE) << r.err;
+    EXPECT_EQ(r.err, JOINED);
+    EXPECT_EQ(r.out, plain.out);
+    std::size_t files = 0;
+    for (const std::string& a : c.mapargs) {
+        if (a.rfind('@', 0) != 0) continue;
+        ++files;
+        const std::string bytes = slurp(dir / a.substr(1));
+        if (a.ends_with(".svg")) checksvg(bytes, c.palette, c.classes);
+        if (a.ends_with(".png")) checkpng(bytes);
+        if (a.ends_with(".pdf")) checkpdf(bytes);
+    }
+    EXPECT_EQ(entries().size(), files);
+}
+
+const Export EXPORTS[] = {
+    {"svg_of_the_states", {"--map", BOUNDARY, "--svg", "@map.svg"}, {}, "YlOrRd", 5},
+    {"png_at_300_dpi", {"--map", BOUNDARY, "--png", "@map.png"}, {}, "YlOrRd", 5},
+    {"pdf", {"--map", BOUNDARY, "--pdf", "@map.pdf"}, {}, "YlOrRd", 5},
+    {"all_three_beside_a_report",
+     {"--pdf", "@m.pdf", "--map", BOUNDARY, "--svg", "@m.svg", "--png", "@m.png"},
+     {"-k", "7", "-f", "report"},
+     "YlOrRd",
+     7},
+    {"named_key_and_palette",
+     {"--map", BOUNDARY, "--key", "name", "--palette", "Blues", "--svg", "@blues.svg"},
+     {"-f", "json"},
+     "Blues",
+     5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Map, MapExports, testing::ValuesIn(EXPORTS), CaseName{});
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> args; // after the data file
+    int code;
+    std::string err;     // the message, or without its line end its start
+    bool usualoutput;    // the classing's output is written before the map fails
+    std::string present; // a file expected in the folder afterwards
+    friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+};
+
+class MapRefusals : public MapFolder, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(MapRefusals, ExitWithTheMessage) {
+    const Refusal& c = GetParam();
+    std::vector<std::string> args{STATES};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Ran r = invokemap(placed(args));
+    EXPECT_EQ(r.code, c.code);
+    // The join report comes first once the boundaries are read.
+    std::string err = (c.code == EXIT_UNWRITABLE ? JOINED : "") + c.err;
+    for (auto at = err.find('@'); at != std::string::npos; at = err.find('@', at))
+        err.replace(at, 1, dir.string() + "/");
+    if (err.ends_with('\n'))
+        EXPECT_EQ(r.err, err);
+    else
+        EXPECT_EQ(r.err.rfind(err, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, c.usualoutput ? invoke({STATES}).out : "");
+    EXPECT_EQ(entries(),
+              c.present.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.present});
+}
+
+std::string fixture(const std::string& name) {
+    return testdata("ui/map/" + name);
+}
+
+const Refusal REFUSALS[] = {
+    {"boundary_gdal_cannot_open",
+     {"--map", fixture("garbage.geojson"), "--svg", "@map.svg", "-o", "@out.csv"},
+     EXIT_UNREADABLE,
+     "morvik-classify: GDAL cannot open \"" + fixture("garbage.geojson") + "\" as a boundary file",
+     false,
+     ""},
+    {"boundary_missing",
+     {"--map", fixture("nosuchfile.geojson"), "--png", "@map.png"},
+     EXIT_UNREADABLE,
+     "morvik-classify: GDAL cannot open \"" + fixture("nosuchfile.geojson") +
+         "\" as a boundary file",
+     false,
+     ""},
+    {"boundary_without_polygons_or_points",
+     {"--map", fixture("lines.geojson"), "--svg", "@map.svg"},
+     EXIT_UNREADABLE,
+     "morvik-classify: The layer \"lines\" holds no polygons or points.\n",
+     false,
+     ""},
+    {"boundary_without_a_text_field",
+     {"--map", fixture("numbers.geojson"), "--svg", "@map.svg"},
+     EXIT_UNREADABLE,
+     "morvik-classify: The layer \"numbers\" has no text field to join by.\n",
+     false,
+     ""},
+    {"key_unknown",
+     {"--map", BOUNDARY, "--key", "NAME", "--svg", "@map.svg", "-o", "@out.csv"},
+     EXIT_USAGE,
+     "morvik-classify: --key: the layer \"states\" has no text field \"NAME\"; its text fields: "
+     "id, name\n",
+     false,
+     ""},
+    {"export_into_a_missing_folder",
+     {"--map", BOUNDARY, "--svg", "@gone/map.svg"},
+     EXIT_UNWRITABLE,
+     "morvik-classify: The map could not be written to \"@gone/map.svg\".\n",
+     true,
+     ""},
+    {"export_to_an_empty_name",
+     {"--map", BOUNDARY, "--pdf", ""},
+     EXIT_UNWRITABLE,
+     "morvik-classify: The map could not be written to \"\".\n",
+     true,
+     ""},
+    // The SVG is written first, the PNG second.
+    {"second_export_fails_after_the_first",
+     {"--map", BOUNDARY, "--svg", "@map.svg", "--png", "@gone/map.png"},
+     EXIT_UNWRITABLE,
+     "morvik-classify: The map could not be written to \"@gone/map.png\".\n",
+     true,
+     "map.svg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Map, MapRefusals, testing::ValuesIn(REFUSALS), CaseName{});
+
+TEST_F(MapFolder, FailedExportLeavesTheEarlierFileIntact) {
+    const auto earlier = dir / "map.svg";
+    std::ofstream(earlier, std::ios::binary) << "earlier";
+    // A file with a second hard link is not replaced.
+    std::filesystem::create_hard_link(earlier, dir / "link.svg");
+    const Ran r = invokemap({STATES, "--map", BOUNDARY, "--svg", earlier.string()});
+    EXPECT_EQ(r.code, EXIT_UNWRITABLE);
+    EXPECT_EQ(r.err, JOINED + "morvik-classify: The map could not be written to \"" +
+                         earlier.string() + "\".\n");
+    EXPECT_EQ(slurp(earlier), "earlier");
+    auto names = entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"link.svg", "map.svg"}));
+}
+
+// The built programs, run as processes.
+struct Process {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class MapProcess : public MapFolder {
+  protected:
+    // Runs program through the shell with these arguments; its standard
+    // error goes to a file of the folder.
+    Process launch(const std::string& program, const std::string& arguments) {
+        const auto errfile = dir / "stderr";
+        const std::string command =
+            "'" + program + "' " + arguments + " 2>'" + errfile.string() + "'";
+        Process result;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) return result;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+            result.out.append(buf, n);
+        const int status = ::pclose(pipe);
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.err = slurp(errfile);
+        std::filesystem::remove(errfile);
+        return result;
+    }
+    std::string quoted(const std::string& text) const { return "'" + text + "'"; }
+};
+
+TEST_F(MapProcess, StaticProgramHandsTheMapOverWithStandardInput) {
+    const Process p =
+        launch(MORVIK_CLASSIFY, "- -t us-states-population-2020 -f json --map " + quoted(BOUNDARY) +
+                                    " --svg " + quoted((dir / "map.svg").string()) + " < " +
+                                    quoted(STATES));
+    EXPECT_EQ(p.code, EXIT_DONE) << p.err;
+    EXPECT_EQ(p.err, JOINED);
+    EXPECT_EQ(p.out, invoke({STATES, "-f", "json"}).out);
+    checksvg(slurp(dir / "map.svg"), "YlOrRd", 5);
+}
+
+TEST_F(MapProcess, ExitCodesReachTheShellThroughTheHandOver) {
+    const std::string data = quoted(STATES) + " --map ";
+    EXPECT_EQ(
+        launch(MORVIK_CLASSIFY, data + quoted(fixture("garbage.geojson")) + " --svg m.svg").code,
+        EXIT_UNREADABLE);
+    EXPECT_EQ(launch(MORVIK_CLASSIFY, data + quoted(BOUNDARY) + " --key x --svg m.svg").code,
+              EXIT_USAGE);
+    EXPECT_EQ(launch(MORVIK_CLASSIFY, data + quoted(BOUNDARY) + " --svg /nonexistent/m.svg -o " +
+                                          quoted((dir / "out.csv").string()))
+                  .code,
+              EXIT_UNWRITABLE);
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.csv"});
+}
+
+// The map program is found by where the program really is, not by the
+// name it was started by.
+TEST_F(MapProcess, LinkedProgramFindsTheMapProgramBesideItsTarget) {
+    std::filesystem::create_symlink(MORVIK_CLASSIFY, dir / "classify");
+    const Process p = launch((dir / "classify").string(),
+                             quoted(STATES) + " --map " + quoted(BOUNDARY) + " --pdf " +
+                                 quoted((dir / "map.pdf").string()) + " -o /dev/null");
+    EXPECT_EQ(p.code, EXIT_DONE) << p.err;
+    checkpdf(slurp(dir / "map.pdf"));
+}
+
+TEST_F(MapProcess, MissingMapProgramIsAUsageError) {
+    const auto lone = dir / "morvik-classify";
+    std::filesystem::copy_file(MORVIK_CLASSIFY, lone);
+    const Process p =
+        launch(lone.string(), quoted(STATES) + " --map " + quoted(BOUNDARY) + " --svg m.svg");
+    EXPECT_EQ(p.code, EXIT_USAGE);
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, "morvik-classify: --map: the map is drawn by morvik-classify-map, which "
+                     "cannot be run from \"" +
+                         (dir / "morvik-classify-map").string() +
+                         "\": No such file or directory\n");
+    // Without --map it classes as ever.
+    EXPECT_EQ(launch(lone.string(), quoted(STATES)).out, invoke({STATES}).out);
+}
+
+} // namespace
+} // namespace morvik::cli
