@@ -1,0 +1,441 @@
+// The near-set scan: the chained scan's fast way on sorted data with finite
+// bounds. Two passes.
+//
+// First pass, over rows. Prefix sums give, in O(1), a quick d(i, l) that is
+// within Eq of the exact sum of squared deviations D(i, l), and quick rows
+// Q(c, l): the least quick candidate d(i, l) + Q(c - 1, i - 1). With
+// C(i, l) = D(i, l) + Q(c - 1, i - 1) (exact arithmetic on the stored
+// doubles) C obeys the quadrangle inequality on sorted data, so the lowest
+// and highest members of each near set N(l) = {i : C(i, l) <= min C + DELTA}
+// never fall as l grows, and a divide and conquer over l finds a span that
+// holds each near set, as the exact scan does. By induction over c, Q(c, l)
+// is within c * epsq of the exact optimum OPT(c, l).
+//
+// Second pass, over columns in the plain order. The downward chains of
+// LANES neighbouring end positions run side by side to position 1, which
+// gives row 1, and keep d where some cell of the block has its span; each
+// cell then tests its span from the top down, as the plain programme does.
+// Its computed candidate is fl(d(i, l) + B(c - 1, i - 1)) with d within E of
+// D (see minvarchains.cpp) and B within (c - 1) G of OPT, so within epsb of
+// C(i, l). The plain winner, and every candidate that ties it, is then
+// within 2 epsb of min C: in N(l) for DELTA = 2 epsb. Every candidate
+// outside the span rounds above the winner, which is the plain programme's.
+//
+// The chains hold all but a small share of the work: n^2 / 2 additions for
+// each of the two sums, which no order of testing avoids. Their lanes run
+// as wide as the processor allows; lane for lane the additions are the same,
+// so every width gives the same bits.
+
+#include "classing/minvarscan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace morvik {
+namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+struct Sums {
+    std::vector<double> p1;    // prefix sums of the values
+    std::vector<double> p2;    // and of their squares
+    std::vector<double> recip; // recip[j] = 1 / (n + 1 - j)
+    double total2 = 0;         // sum of all squares
+    double absolute = 0;       // sum of |x|
+    double largest = 0;        // largest |x|
+};
+
+// False where the bounds could overflow or the values are not ascending.
+bool prepare(std::span<const double> x, int n, Sums& s) {
+    const auto cols = static_cast<std::size_t>(n) + 1;
+    s.p1.assign(cols, 0.0);
+    s.p2.assign(cols, 0.0);
+    s.recip.assign(cols, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double v = x[static_cast<std::size_t>(i)];
+        if (!(std::fabs(v) * n <= 1e150)) return false;
+        if (i > 1 && !(x[static_cast<std::size_t>(i) - 1] <= v)) return false;
+        s.p1[i] = s.p1[i - 1] + v;
+        s.p2[i] = s.p2[i - 1] + v * v;
+        s.recip[i] = 1.0 / (n + 1 - i);
+        s.absolute += std::fabs(v);
+        s.largest = std::max(s.largest, std::fabs(v));
+    }
+    s.total2 = s.p2[static_cast<std::size_t>(n)];
+    return true;
+}
+
+// The spread of quick candidates that holds each near set of row c. With
+// Q the sum of all squares, A that of |x| and M the largest |x|:
+//  - E, G: the chained d's error bound and the plain cells' (minvarchains.cpp);
+//  - a prefix sum of the values is off by at most (n + 1) u A, a difference
+//    of two by d1; s1^2 / w then by d1 (2 M + d1), since |S1| / w <= M; the
+//    squares' sums by 2 (n + 1) u Q; the few last operations by u times
+//    values below 2 Q + 2 d1^2: within Eq of D, within epsq once Q(c-1) is
+//    added;
+//  - epsb as above, and the spread DELTA + 2 epsq, doubled twice over for
+//    the rounding of these sums themselves.
+double nearspread(const Sums& s, int n, int c) {
+    const double q = s.total2;
+    const double e = 4.0 * (n + 1) * U * q + (n + 3) * ETA;
+    const double g = e + 2 * U * q + ETA;
+    const double d1 = 2.001 * (n + 1) * U * s.absolute;
+    const double eq =
+        2.001 * (n + 1) * U * q + d1 * (2 * s.largest + d1) + 20 * U * (q + d1 * d1) + 4 * ETA;
+    const double epsq = eq + 5 * U * q + ETA;
+    const double epsb = e + (c - 1) * (g + epsq) + 2.1 * U * q + ETA;
+    return 4 * (2 * epsb + 2 * epsq);
+}
+
+// Spans of the near sets, cell by cell, row-major like the matrices.
+struct Spans {
+    std::vector<std::int16_t> lo;
+    std::vector<std::int16_t> hi;
+};
+
+// One quick row from the one before it; gives up past a budget of tests.
+class QuickRow {
+  public:
+    QuickRow(const Sums& s, int n, const double* prev, double* own, std::int16_t* lo,
+             std::int16_t* hi, double* quick, double spread, std::int64_t budget)
+        : s_(s), n_(n), prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick), spread_(spread),
+          budget_(budget) {}
+
+    // Cells a..b, whose near sets all lie within positions p..q.
+    void solve(int a, int b, int p, int q) {
+        while (a <= b && tests_ <= budget_) {
+            const int l = a + (b - a) / 2;
+            cell(l, p, std::min(q, l));
+            solve(a, l - 1, p, hi_[l]);
+            a = l + 1;
+            p = lo_[l];
+        }
+    }
+
+    std::int64_t tests() const { return tests_; }
+    bool done() const { return tests_ <= budget_; }
+
+  private:
+    void cell(int l, int p, int q) {
+        const double least = candidates(l, p, q);
+        const double limit = least + spread_;
+        int lo = p;
+        while (!(quick_[lo] <= limit))
+            ++lo;
+        int hi = q;
+        while (!(quick_[hi] <= limit))
+            --hi;
+        own_[l] = least;
+        lo_[l] = static_cast<std::int16_t>(lo);
+        hi_[l] = static_cast<std::int16_t>(hi);
+        tests_ += q - p + 1;
+    }
+
+    // Fills quick_[p..q], two positions at a time, and returns the least.
+    double candidates(int l, int p, int q) const {
+        const double* const p1 = s_.p1.data() + p - 1;
+        const double* const p2 = s_.p2.data() + p - 1;
+        const double* const prev = prev_ + p - 1;
+        const double* const recip = s_.recip.data() + n_ - l + p;
+        double* const quick = quick_ + p;
+        const Pair s1l = {s_.p1[l], s_.p1[l]};
+        const Pair s2l = {s_.p2[l], s_.p2[l]};
+        const int count = q - p + 1;
+        Pair least = {INF, INF};
+        int j = 0;
+        for (; j + 1 < count; j += 2) {
+            const Pair s1 = s1l - load(p1 + j);
+            const Pair s2 = s2l - load(p2 + j);
+            const Pair v = (s2 - s1 * s1 * load(recip + j)) + load(prev + j);
+            std::memcpy(quick + j, &v, sizeof v);
+            least = v < least ? v : least;
+        }
+        double most = std::min(least[0], least[1]);
+        if (j < count) {
+            const double s1 = s_.p1[l] - p1[j];
+            quick[j] = (s_.p2[l] - p2[j] - s1 * s1 * recip[j]) + prev[j];
+            most = std::min(most, quick[j]);
+        }
+        return most;
+    }
+
+    const Sums& s_;
+    int n_;
+    const double* prev_;
+    double* own_;
+    std::int16_t* lo_;
+    std::int16_t* hi_;
+    double* quick_;
+    double spread_;
+    std::int64_t budget_;
+    std::int64_t tests_ = 0;
+};
+
+// The first pass. False when the near sets are too wide to pay.
+bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
+    const auto cols = static_cast<std::size_t>(n) + 1;
+    spans.lo.assign(static_cast<std::size_t>(k + 1) * cols, 0);
+    spans.hi.assign(static_cast<std::size_t>(k + 1) * cols, 0);
+    std::vector<double> prev(cols, INF);
+    std::vector<double> own(cols, INF);
+    std::vector<double> quick(cols);
+    for (int l = 1; l <= n; ++l) {
+        const double s1 = s.p1[l];
+        prev[l] = s.p2[l] - s1 * s1 * s.recip[n - l + 1];
+    }
+    // A few dozen tests per cell at most; beyond that the plain tests are cheaper.
+    const std::int64_t budget = std::int64_t{160} * n * (k - 1);
+    for (int c = 2; c <= k; ++c) {
+        std::fill(own.begin(), own.end(), INF);
+        const std::size_t row = static_cast<std::size_t>(c) * cols;
+        QuickRow search(s, n, prev.data(), own.data(), spans.lo.data() + row, spans.hi.data() + row,
+                        quick.data(), nearspread(s, n, c), budget - tests);
+        search.solve(c, n, c, n);
+        tests += search.tests();
+        if (!search.done()) return false;
+        std::swap(prev, own);
+    }
+    return true;
+}
+
+// A run of chain steps (step t of lane j is position l0 + j - t) whose d
+// values some cell of the block needs, kept from slot `slot` on.
+struct Segment {
+    int from;
+    int to; // past the last step
+    int slot;
+};
+
+// What a block's chains read and write. x and sq are offset so that any
+// position from 1 - LANES to n + LANES may be read (zeros outside 1..n).
+struct ChainJob {
+    const double* x;
+    const double* sq;
+    int l0;
+    int steps;
+    const Segment* segments;
+    int nsegments;
+    double* s1; // per lane, the sums after all steps
+    double* s2;
+    double* kept; // d by slot, LANES per slot
+};
+
+template <int W> struct VecOf {
+    typedef double type __attribute__((vector_size(W * sizeof(double))));
+};
+template <int W> using Vec = typename VecOf<W>::type;
+static_assert(sizeof(Vec<8>) == 8 * sizeof(double));
+
+// Adds W doubles from p to v (by reference: no vector crosses a call).
+template <int W> [[gnu::always_inline]] inline void addfrom(Vec<W>& v, const double* p) {
+    Vec<W> a;
+    std::memcpy(&a, p, sizeof a);
+    v += a;
+}
+
+// Four vectors of W lanes each for each sum: enough additions in flight.
+template <int W> [[gnu::always_inline]] inline void runchain(const ChainJob& job) {
+    constexpr int G = 4;
+    Vec<W> a1[G] = {};
+    Vec<W> a2[G] = {};
+    int t = 0;
+    const auto add = [&](int step) [[gnu::always_inline]] {
+        const int base = job.l0 - step;
+        for (int g = 0; g < G; ++g) {
+            addfrom<W>(a2[g], job.sq + base + g * W);
+            addfrom<W>(a1[g], job.x + base + g * W);
+        }
+    };
+    for (int seg = 0; seg < job.nsegments; ++seg) {
+        const Segment& s = job.segments[seg];
+        for (; t < s.from; ++t)
+            add(t);
+        for (; t < s.to; ++t) {
+            add(t);
+            const Vec<W> w = Vec<W>{} + (t + 1.0);
+            double* const out = job.kept + static_cast<std::size_t>(s.slot + t - s.from) * G * W;
+            for (int g = 0; g < G; ++g) {
+                const Vec<W> d = a2[g] - a1[g] * a1[g] / w;
+                std::memcpy(out + g * W, &d, sizeof d);
+            }
+        }
+    }
+    for (; t < job.steps; ++t)
+        add(t);
+    for (int g = 0; g < G; ++g) {
+        std::memcpy(job.s1 + g * W, &a1[g], sizeof a1[g]);
+        std::memcpy(job.s2 + g * W, &a2[g], sizeof a2[g]);
+    }
+}
+
+[[gnu::target("avx512f")]] void chainavx512(const ChainJob& job) {
+    runchain<8>(job);
+}
+[[gnu::target("avx2")]] void chainavx2(const ChainJob& job) {
+    runchain<4>(job);
+}
+void chainsse2(const ChainJob& job) {
+    runchain<2>(job);
+}
+
+// The second pass with LANES = 4 W end positions per block.
+template <int W> class ColumnPass {
+  public:
+    static constexpr int LANES = 4 * W;
+
+    ColumnPass(const MinVarCells& cells, std::span<const double> values, const Spans& spans,
+               void (*chain)(const ChainJob&))
+        : cells_(cells), spans_(spans), chain_(chain),
+          x_(static_cast<std::size_t>(cells.n) + 2 * LANES + 1),
+          sq_(static_cast<std::size_t>(cells.n) + 2 * LANES + 1) {
+        for (int i = 1; i <= cells.n; ++i) {
+            const double v = values[static_cast<std::size_t>(i)];
+            x_[static_cast<std::size_t>(i + LANES)] = v;
+            sq_[static_cast<std::size_t>(i + LANES)] = v * v;
+        }
+    }
+
+    std::int64_t run() {
+        for (int l0 = 2; l0 <= cells_.n; l0 += LANES) {
+            block(l0);
+            for (int j = 0; j < LANES && l0 + j <= cells_.n; ++j)
+                column(l0 + j, j);
+        }
+        return tests_;
+    }
+
+  private:
+    // Merges the steps every cell of the block needs into segments; gaps of
+    // a few steps are cheaper kept than skipped.
+    void plan(int l0) {
+        wanted_.clear();
+        for (int j = 0; j < LANES && l0 + j <= cells_.n; ++j) {
+            const int l = l0 + j;
+            for (int c = 2; c <= std::min(cells_.k, l); ++c)
+                wanted_.push_back(
+                    {l - spans_.hi[cells_.at(c, l)], l - spans_.lo[cells_.at(c, l)] + 1, 0});
+        }
+        std::sort(wanted_.begin(), wanted_.end(),
+                  [](const Segment& a, const Segment& b) { return a.from < b.from; });
+        segments_.clear();
+        int slots = 0;
+        for (const Segment& w : wanted_) {
+            if (!segments_.empty() && w.from <= segments_.back().to + 4) {
+                Segment& last = segments_.back();
+                slots += std::max(0, w.to - last.to);
+                last.to = std::max(last.to, w.to);
+            } else {
+                segments_.push_back({w.from, w.to, slots});
+                slots += w.to - w.from;
+            }
+        }
+        kept_.resize(static_cast<std::size_t>(slots) * LANES);
+    }
+
+    void block(int l0) {
+        plan(l0);
+        double s1[LANES];
+        double s2[LANES];
+        const ChainJob job{x_.data() + LANES,
+                           sq_.data() + LANES,
+                           l0,
+                           l0 + LANES - 1,
+                           segments_.data(),
+                           static_cast<int>(segments_.size()),
+                           s1,
+                           s2,
+                           kept_.data()};
+        chain_(job);
+        // Past position 1 a lane adds zeros, which leaves its sums as they were.
+        double* const row1 = cells_.costrow(1);
+        for (int j = 0; j < LANES && l0 + j <= cells_.n; ++j)
+            row1[l0 + j] = s2[j] - s1[j] * s1[j] / (l0 + j);
+    }
+
+    // d of positions i = hi, hi - 1, ... of lane j at kept(j, hi)[(hi - i) * LANES].
+    const double* kept(int j, int l, int hi) const {
+        const int t = l - hi;
+        auto s = std::upper_bound(segments_.begin(), segments_.end(), t,
+                                  [](int v, const Segment& g) { return v < g.from; });
+        --s;
+        return kept_.data() + static_cast<std::size_t>(s->slot + t - s->from) * LANES + j;
+    }
+
+    void column(int l, int j) {
+        for (int c = 2; c <= cells_.k; ++c) {
+            std::int16_t* const firsts = cells_.firstrow(c);
+            if (l < c) {
+                firsts[l] = 2; // every candidate +infinity: the lowest position stays
+                continue;
+            }
+            const int lo = spans_.lo[cells_.at(c, l)];
+            const int hi = spans_.hi[cells_.at(c, l)];
+            const double* const d = kept(j, l, hi);
+            const double* const prev = cells_.costrow(c - 1);
+            double best = INF;
+            int first = hi;
+            for (int i = hi; i >= lo; --i) {
+                const double cand = d[static_cast<std::size_t>(hi - i) * LANES] + prev[i - 1];
+                if (!(best < cand)) {
+                    best = cand;
+                    first = i;
+                }
+            }
+            cells_.costrow(c)[l] = best;
+            firsts[l] = static_cast<std::int16_t>(first);
+            tests_ += hi - lo + 1;
+        }
+    }
+
+    const MinVarCells& cells_;
+    const Spans& spans_;
+    void (*chain_)(const ChainJob&);
+    std::vector<double> x_;
+    std::vector<double> sq_;
+    std::vector<Segment> wanted_;
+    std::vector<Segment> segments_;
+    std::vector<double> kept_;
+    std::int64_t tests_ = 0;
+};
+
+ChainWidth widest() {
+    if (chainwidthsupported(ChainWidth::avx512)) return ChainWidth::avx512;
+    if (chainwidthsupported(ChainWidth::avx2)) return ChainWidth::avx2;
+    return ChainWidth::sse2;
+}
+
+} // namespace
+
+bool chainwidthsupported(ChainWidth width) {
+    switch (width) {
+    case ChainWidth::avx512:
+        return __builtin_cpu_supports("avx512f");
+    case ChainWidth::avx2:
+        return __builtin_cpu_supports("avx2");
+    default:
+        return true;
+    }
+}
+
+bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
+              std::int64_t& tests) {
+    Sums sums;
+    Spans spans;
+    tests = 0;
+    if (!prepare(x, cells.n, sums) || !findspans(sums, cells.n, cells.k, spans, tests))
+        return false;
+    if (width == ChainWidth::best) width = widest();
+    if (width == ChainWidth::avx512)
+        tests += ColumnPass<8>(cells, x, spans, chainavx512).run();
+    else if (width == ChainWidth::avx2)
+        tests += ColumnPass<4>(cells, x, spans, chainavx2).run();
+    else
+        tests += ColumnPass<2>(cells, x, spans, chainsse2).run();
+    return true;
+}
+
+} // namespace morvik
