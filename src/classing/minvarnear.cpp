@@ -309,15 +309,19 @@ template <int W> class ColumnPass {
     }
 
   private:
-    // Merges the steps every cell of the block needs into segments; gaps of
-    // a few steps are cheaper kept than skipped.
+    // Merges the steps every cell of the block needs into segments: for each
+    // row those of all lanes, which lie close together, then across rows;
+    // gaps of a few steps are cheaper kept than skipped.
     void plan(int l0) {
         wanted_.clear();
-        for (int j = 0; j < LANES && l0 + j <= cells_.n; ++j) {
-            const int l = l0 + j;
-            for (int c = 2; c <= std::min(cells_.k, l); ++c)
-                wanted_.push_back(
-                    {l - spans_.hi[cells_.at(c, l)], l - spans_.lo[cells_.at(c, l)] + 1, 0});
+        const int top = std::min(cells_.n, l0 + LANES - 1);
+        for (int c = 2; c <= std::min(cells_.k, top); ++c) {
+            Segment w{std::numeric_limits<int>::max(), 0, 0};
+            for (int l = std::max(l0, c); l <= top; ++l) {
+                w.from = std::min(w.from, l - spans_.hi[cells_.at(c, l)]);
+                w.to = std::max(w.to, l - spans_.lo[cells_.at(c, l)] + 1);
+            }
+            wanted_.push_back(w);
         }
         std::sort(wanted_.begin(), wanted_.end(),
                   [](const Segment& a, const Segment& b) { return a.from < b.from; });
