@@ -187,8 +187,11 @@ bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
         const double s1 = s.p1[l];
         prev[l] = s.p2[l] - s1 * s1 * s.recip[n - l + 1];
     }
-    // A few dozen tests per cell at most; beyond that the plain tests are cheaper.
-    const std::int64_t budget = std::int64_t{160} * n * (k - 1);
+    // Where the bounds exceed the whole cost, as with a large common offset,
+    // nothing is near or far; past a sixteenth of all candidates the
+    // stepwise scan is no slower.
+    if (!(nearspread(s, n, 2) < prev[static_cast<std::size_t>(n)])) return false;
+    const std::int64_t budget = std::int64_t{k - 1} * n * (n + 64) / 16;
     for (int c = 2; c <= k; ++c) {
         std::fill(own.begin(), own.end(), INF);
         const std::size_t row = static_cast<std::size_t>(c) * cols;
