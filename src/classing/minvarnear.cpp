@@ -240,25 +240,28 @@ template <int W> [[gnu::always_inline]] inline void addfrom(Vec<W>& v, const dou
     v += a;
 }
 
+// One step of all lanes: lane j adds position l0 + j - step.
+template <int W>
+[[gnu::always_inline]] inline void addstep(Vec<W>* a1, Vec<W>* a2, const ChainJob& job, int step) {
+    const int base = job.l0 - step;
+    for (int g = 0; g < 4; ++g) {
+        addfrom<W>(a2[g], job.sq + base + g * W);
+        addfrom<W>(a1[g], job.x + base + g * W);
+    }
+}
+
 // Four vectors of W lanes each for each sum: enough additions in flight.
 template <int W> [[gnu::always_inline]] inline void runchain(const ChainJob& job) {
     constexpr int G = 4;
     Vec<W> a1[G] = {};
     Vec<W> a2[G] = {};
     int t = 0;
-    const auto add = [&](int step) [[gnu::always_inline]] {
-        const int base = job.l0 - step;
-        for (int g = 0; g < G; ++g) {
-            addfrom<W>(a2[g], job.sq + base + g * W);
-            addfrom<W>(a1[g], job.x + base + g * W);
-        }
-    };
     for (int seg = 0; seg < job.nsegments; ++seg) {
         const Segment& s = job.segments[seg];
         for (; t < s.from; ++t)
-            add(t);
+            addstep<W>(a1, a2, job, t);
         for (; t < s.to; ++t) {
-            add(t);
+            addstep<W>(a1, a2, job, t);
             const Vec<W> w = Vec<W>{} + (t + 1.0);
             double* const out = job.kept + static_cast<std::size_t>(s.slot + t - s.from) * G * W;
             for (int g = 0; g < G; ++g) {
@@ -268,7 +271,7 @@ template <int W> [[gnu::always_inline]] inline void runchain(const ChainJob& job
         }
     }
     for (; t < job.steps; ++t)
-        add(t);
+        addstep<W>(a1, a2, job, t);
     for (int g = 0; g < G; ++g) {
         std::memcpy(job.s1 + g * W, &a1[g], sizeof a1[g]);
         std::memcpy(job.s2 + g * W, &a2[g], sizeof a2[g]);
