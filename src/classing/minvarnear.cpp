@@ -205,26 +205,27 @@ bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
     return true;
 }
 
-// A run of chain steps (step t of lane j is position l0 + j - t) whose d
-// values some cell of the block needs, kept from slot `slot` on.
+// Positions hi down to lo whose d values some cell of the block needs,
+// position p kept in slot `slot + hi - p`.
 struct Segment {
-    int from;
-    int to; // past the last step
+    int hi;
+    int lo;
     int slot;
 };
 
-// What a block's chains read and write. x and sq are offset so that any
-// position from 1 - LANES to n + LANES may be read (zeros outside 1..n).
+// What a block's chains read and write. Lane j ends at l0 + j; all lanes
+// take the positions from top down to 1 together, a lane adding zeros
+// while above its end, which leaves its sums +0 as the plain ones start.
 struct ChainJob {
     const double* x;
     const double* sq;
     int l0;
-    int steps;
+    int top;
     const Segment* segments;
     int nsegments;
-    double* s1; // per lane, the sums after all steps
+    double* s1; // per lane, the sums down to position 1
     double* s2;
-    double* kept; // d by slot, LANES per slot
+    double* kept; // d by slot, the lanes side by side
 };
 
 template <int W> struct VecOf {
@@ -233,75 +234,126 @@ template <int W> struct VecOf {
 template <int W> using Vec = typename VecOf<W>::type;
 static_assert(sizeof(Vec<8>) == 8 * sizeof(double));
 
-// Adds W doubles from p to v (by reference: no vector crosses a call).
-template <int W> [[gnu::always_inline]] inline void addfrom(Vec<W>& v, const double* p) {
-    Vec<W> a;
-    std::memcpy(&a, p, sizeof a);
-    v += a;
-}
+constexpr int G = 4; // vectors per sum: enough additions in flight
 
-// One step of all lanes: lane j adds position l0 + j - step.
-template <int W>
-[[gnu::always_inline]] inline void addstep(Vec<W>* a1, Vec<W>* a2, const ChainJob& job, int step) {
-    const int base = job.l0 - step;
-    for (int g = 0; g < 4; ++g) {
-        addfrom<W>(a2[g], job.sq + base + g * W);
-        addfrom<W>(a1[g], job.x + base + g * W);
+template <int W> struct Lanes {
+    Vec<W> s1[G] = {};
+    Vec<W> s2[G] = {};
+    Vec<W> end[G]; // each lane's end position
+
+    explicit Lanes(int l0) {
+        for (int g = 0; g < G; ++g)
+            for (int h = 0; h < W; ++h)
+                end[g][h] = l0 + g * W + h;
+    }
+};
+
+// s += v. From AVX2 on, half the additions go to the multiply-add units as
+// v * 1 + s, which rounds once, exactly as the sum; the asm keeps the
+// compiler from turning it back into an addition.
+template <int W> [[gnu::always_inline]] inline void addfma(Vec<W>& s, const Vec<W>& v) {
+    if constexpr (W >= 4) {
+        Vec<W> one = Vec<W>{} + 1.0;
+        asm("vfmadd231pd %1, %2, %0" : "+v"(s) : "v"(v), "v"(one));
+    } else {
+        s += v;
     }
 }
 
-// Four vectors of W lanes each for each sum: enough additions in flight.
+// Every lane adds position p; those that end below p add zeros.
+template <int W, bool ABOVE>
+[[gnu::always_inline]] inline void addstep(Lanes<W>& a, const ChainJob& job, int p) {
+    const Vec<W> x = Vec<W>{} + job.x[p];
+    const Vec<W> sq = Vec<W>{} + job.sq[p];
+    for (int g = 0; g < G; ++g) {
+        if constexpr (ABOVE) {
+            const Vec<W> zero = {};
+            a.s1[g] += a.end[g] >= p ? x : zero;
+            addfma<W>(a.s2[g], a.end[g] >= p ? sq : zero);
+        } else {
+            a.s1[g] += x;
+            addfma<W>(a.s2[g], sq);
+        }
+    }
+}
+
+// Positions from down to past, every lane below its end: the bulk of the
+// work, on sums held in registers.
+template <int W>
+[[gnu::always_inline]] inline void addrun(Lanes<W>& a, const ChainJob& job, int from, int past) {
+    Vec<W> x0 = a.s1[0], x1 = a.s1[1], x2 = a.s1[2], x3 = a.s1[3];
+    Vec<W> q0 = a.s2[0], q1 = a.s2[1], q2 = a.s2[2], q3 = a.s2[3];
+    for (int p = from; p > past; --p) {
+        const Vec<W> x = Vec<W>{} + job.x[p];
+        const Vec<W> sq = Vec<W>{} + job.sq[p];
+        x0 += x;
+        x1 += x;
+        x2 += x;
+        x3 += x;
+        addfma<W>(q0, sq);
+        addfma<W>(q1, sq);
+        addfma<W>(q2, sq);
+        addfma<W>(q3, sq);
+    }
+    a.s1[0] = x0, a.s1[1] = x1, a.s1[2] = x2, a.s1[3] = x3;
+    a.s2[0] = q0, a.s2[1] = q1, a.s2[2] = q2, a.s2[3] = q3;
+}
+
+// Positions from down to past.
+template <int W>
+[[gnu::always_inline]] inline void addsteps(Lanes<W>& a, const ChainJob& job, int from, int past) {
+    for (; from > past && from > job.l0; --from)
+        addstep<W, true>(a, job, from);
+    if (from > past) addrun<W>(a, job, from, past);
+}
+
 template <int W> [[gnu::always_inline]] inline void runchain(const ChainJob& job) {
-    constexpr int G = 4;
-    Vec<W> a1[G] = {};
-    Vec<W> a2[G] = {};
-    int t = 0;
+    Lanes<W> a(job.l0);
+    int p = job.top;
     for (int seg = 0; seg < job.nsegments; ++seg) {
         const Segment& s = job.segments[seg];
-        for (; t < s.from; ++t)
-            addstep<W>(a1, a2, job, t);
-        for (; t < s.to; ++t) {
-            addstep<W>(a1, a2, job, t);
-            const Vec<W> w = Vec<W>{} + (t + 1.0);
-            double* const out = job.kept + static_cast<std::size_t>(s.slot + t - s.from) * G * W;
+        addsteps<W>(a, job, p, s.hi);
+        p = std::min(p, s.hi);
+        for (; p >= s.lo; --p) {
+            addsteps<W>(a, job, p, p - 1);
+            double* const out = job.kept + static_cast<std::size_t>(s.slot + s.hi - p) * G * W;
             for (int g = 0; g < G; ++g) {
-                const Vec<W> d = a2[g] - a1[g] * a1[g] / w;
+                const Vec<W> w = a.end[g] - (p - 1.0);
+                const Vec<W> d = a.s2[g] - a.s1[g] * a.s1[g] / w;
                 std::memcpy(out + g * W, &d, sizeof d);
             }
         }
     }
-    for (; t < job.steps; ++t)
-        addstep<W>(a1, a2, job, t);
+    addsteps<W>(a, job, p, 0);
     for (int g = 0; g < G; ++g) {
-        std::memcpy(job.s1 + g * W, &a1[g], sizeof a1[g]);
-        std::memcpy(job.s2 + g * W, &a2[g], sizeof a2[g]);
+        std::memcpy(job.s1 + g * W, &a.s1[g], sizeof a.s1[g]);
+        std::memcpy(job.s2 + g * W, &a.s2[g], sizeof a.s2[g]);
     }
 }
 
 [[gnu::target("avx512f")]] void chainavx512(const ChainJob& job) {
     runchain<8>(job);
 }
-[[gnu::target("avx2")]] void chainavx2(const ChainJob& job) {
+[[gnu::target("avx2,fma")]] void chainavx2(const ChainJob& job) {
     runchain<4>(job);
 }
 void chainsse2(const ChainJob& job) {
     runchain<2>(job);
 }
 
-// The second pass with LANES = 4 W end positions per block.
+// The second pass with LANES = G W end positions per block.
 template <int W> class ColumnPass {
   public:
-    static constexpr int LANES = 4 * W;
+    static constexpr int LANES = G * W;
 
     ColumnPass(const MinVarCells& cells, std::span<const double> values, const Spans& spans,
                void (*chain)(const ChainJob&))
-        : cells_(cells), spans_(spans), chain_(chain),
-          x_(static_cast<std::size_t>(cells.n) + 2 * LANES + 1),
-          sq_(static_cast<std::size_t>(cells.n) + 2 * LANES + 1) {
+        : cells_(cells), spans_(spans), chain_(chain), x_(static_cast<std::size_t>(cells.n) + 1),
+          sq_(static_cast<std::size_t>(cells.n) + 1) {
         for (int i = 1; i <= cells.n; ++i) {
             const double v = values[static_cast<std::size_t>(i)];
-            x_[static_cast<std::size_t>(i + LANES)] = v;
-            sq_[static_cast<std::size_t>(i + LANES)] = v * v;
+            x_[static_cast<std::size_t>(i)] = v;
+            sq_[static_cast<std::size_t>(i)] = v * v;
         }
     }
 
@@ -315,64 +367,62 @@ template <int W> class ColumnPass {
     }
 
   private:
-    // Merges the steps every cell of the block needs into segments: for each
-    // row those of all lanes, which lie close together, then across rows;
-    // gaps of a few steps are cheaper kept than skipped.
-    void plan(int l0) {
+    // Merges the positions every cell of the block needs into segments: for
+    // each row those of all lanes, which lie close together, then across
+    // rows; gaps of a few positions are cheaper kept than skipped.
+    void plan(int l0, int top) {
         wanted_.clear();
-        const int top = std::min(cells_.n, l0 + LANES - 1);
         for (int c = 2; c <= std::min(cells_.k, top); ++c) {
-            Segment w{std::numeric_limits<int>::max(), 0, 0};
+            Segment w{0, std::numeric_limits<int>::max(), 0};
             for (int l = std::max(l0, c); l <= top; ++l) {
-                w.from = std::min(w.from, l - spans_.hi[cells_.at(c, l)]);
-                w.to = std::max(w.to, l - spans_.lo[cells_.at(c, l)] + 1);
+                w.hi = std::max<int>(w.hi, spans_.hi[cells_.at(c, l)]);
+                w.lo = std::min<int>(w.lo, spans_.lo[cells_.at(c, l)]);
             }
             wanted_.push_back(w);
         }
         std::sort(wanted_.begin(), wanted_.end(),
-                  [](const Segment& a, const Segment& b) { return a.from < b.from; });
+                  [](const Segment& a, const Segment& b) { return a.hi > b.hi; });
         segments_.clear();
         int slots = 0;
         for (const Segment& w : wanted_) {
-            if (!segments_.empty() && w.from <= segments_.back().to + 4) {
+            if (!segments_.empty() && w.hi >= segments_.back().lo - 4) {
                 Segment& last = segments_.back();
-                slots += std::max(0, w.to - last.to);
-                last.to = std::max(last.to, w.to);
+                slots += std::max(0, last.lo - w.lo);
+                last.lo = std::min(last.lo, w.lo);
             } else {
-                segments_.push_back({w.from, w.to, slots});
-                slots += w.to - w.from;
+                segments_.push_back({w.hi, w.lo, slots});
+                slots += w.hi - w.lo + 1;
             }
         }
         kept_.resize(static_cast<std::size_t>(slots) * LANES);
     }
 
     void block(int l0) {
-        plan(l0);
+        const int top = std::min(cells_.n, l0 + LANES - 1);
+        plan(l0, top);
         double s1[LANES];
         double s2[LANES];
-        const ChainJob job{x_.data() + LANES,
-                           sq_.data() + LANES,
+        const ChainJob job{x_.data(),
+                           sq_.data(),
                            l0,
-                           l0 + LANES - 1,
+                           top,
                            segments_.data(),
                            static_cast<int>(segments_.size()),
                            s1,
                            s2,
                            kept_.data()};
         chain_(job);
-        // Past position 1 a lane adds zeros, which leaves its sums as they were.
         double* const row1 = cells_.costrow(1);
-        for (int j = 0; j < LANES && l0 + j <= cells_.n; ++j)
+        for (int j = 0; l0 + j <= top; ++j)
             row1[l0 + j] = s2[j] - s1[j] * s1[j] / (l0 + j);
     }
 
     // d of positions i = hi, hi - 1, ... of lane j at kept(j, hi)[(hi - i) * LANES].
-    const double* kept(int j, int l, int hi) const {
-        const int t = l - hi;
-        auto s = std::upper_bound(segments_.begin(), segments_.end(), t,
-                                  [](int v, const Segment& g) { return v < g.from; });
+    const double* kept(int j, int hi) const {
+        auto s = std::upper_bound(segments_.begin(), segments_.end(), hi,
+                                  [](int v, const Segment& g) { return v > g.hi; });
         --s;
-        return kept_.data() + static_cast<std::size_t>(s->slot + t - s->from) * LANES + j;
+        return kept_.data() + static_cast<std::size_t>(s->slot + s->hi - hi) * LANES + j;
     }
 
     void column(int l, int j) {
@@ -384,7 +434,7 @@ template <int W> class ColumnPass {
             }
             const int lo = spans_.lo[cells_.at(c, l)];
             const int hi = spans_.hi[cells_.at(c, l)];
-            const double* const d = kept(j, l, hi);
+            const double* const d = kept(j, hi);
             const double* const prev = cells_.costrow(c - 1);
             double best = INF;
             int first = hi;
@@ -425,7 +475,7 @@ bool chainwidthsupported(ChainWidth width) {
     case ChainWidth::avx512:
         return __builtin_cpu_supports("avx512f");
     case ChainWidth::avx2:
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     default:
         return true;
     }
