@@ -248,31 +248,41 @@ template <int W> struct Lanes {
     }
 };
 
-// s += v. From AVX2 on, half the additions go to the multiply-add units as
-// v * 1 + s, which rounds once, exactly as the sum; the asm keeps the
-// compiler from turning it back into an addition.
-template <int W> [[gnu::always_inline]] inline void addfma(Vec<W>& s, const Vec<W>& v) {
+// s += v. From AVX2 on, the additions of the squares go to the
+// multiply-add units as v * 1 + s, which rounds once, exactly as the sum;
+// the asm keeps the compiler from turning it back into an addition.
+template <int W>
+[[gnu::always_inline]] inline void addfma(Vec<W>& s0, Vec<W>& s1, Vec<W>& s2, Vec<W>& s3,
+                                          const Vec<W>& v) {
     if constexpr (W >= 4) {
-        Vec<W> one = Vec<W>{} + 1.0;
-        asm("vfmadd231pd %1, %2, %0" : "+v"(s) : "v"(v), "v"(one));
+        const Vec<W> one = Vec<W>{} + 1.0;
+        asm("vfmadd231pd %5, %4, %0\n\t"
+            "vfmadd231pd %5, %4, %1\n\t"
+            "vfmadd231pd %5, %4, %2\n\t"
+            "vfmadd231pd %5, %4, %3"
+            : "+v"(s0), "+v"(s1), "+v"(s2), "+v"(s3)
+            : "v"(v), "v"(one));
     } else {
-        s += v;
+        s0 += v;
+        s1 += v;
+        s2 += v;
+        s3 += v;
     }
 }
 
 // Every lane adds position p; those that end below p add zeros.
 template <int W, bool ABOVE>
 [[gnu::always_inline]] inline void addstep(Lanes<W>& a, const ChainJob& job, int p) {
-    const Vec<W> x = Vec<W>{} + job.x[p];
-    const Vec<W> sq = Vec<W>{} + job.sq[p];
+    const Vec<W> x = job.x[p] - Vec<W>{}; // exact: a broadcast
+    const Vec<W> sq = job.sq[p] - Vec<W>{};
     for (int g = 0; g < G; ++g) {
         if constexpr (ABOVE) {
             const Vec<W> zero = {};
             a.s1[g] += a.end[g] >= p ? x : zero;
-            addfma<W>(a.s2[g], a.end[g] >= p ? sq : zero);
+            a.s2[g] += a.end[g] >= p ? sq : zero;
         } else {
             a.s1[g] += x;
-            addfma<W>(a.s2[g], sq);
+            a.s2[g] += sq;
         }
     }
 }
@@ -284,16 +294,13 @@ template <int W>
     Vec<W> x0 = a.s1[0], x1 = a.s1[1], x2 = a.s1[2], x3 = a.s1[3];
     Vec<W> q0 = a.s2[0], q1 = a.s2[1], q2 = a.s2[2], q3 = a.s2[3];
     for (int p = from; p > past; --p) {
-        const Vec<W> x = Vec<W>{} + job.x[p];
-        const Vec<W> sq = Vec<W>{} + job.sq[p];
+        const Vec<W> x = job.x[p] - Vec<W>{}; // exact: a broadcast
+        const Vec<W> sq = job.sq[p] - Vec<W>{};
         x0 += x;
         x1 += x;
         x2 += x;
         x3 += x;
-        addfma<W>(q0, sq);
-        addfma<W>(q1, sq);
-        addfma<W>(q2, sq);
-        addfma<W>(q3, sq);
+        addfma<W>(q0, q1, q2, q3, sq);
     }
     a.s1[0] = x0, a.s1[1] = x1, a.s1[2] = x2, a.s1[3] = x3;
     a.s2[0] = q0, a.s2[1] = q1, a.s2[2] = q2, a.s2[3] = q3;
