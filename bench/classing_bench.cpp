@@ -129,7 +129,7 @@ void BM_MinVarFullCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_MinVarFullCheck)
     ->ArgName("kind")
-    ->DenseRange(COUNTS, DECIMALS)
+    ->DenseRange(COUNTS, BIGCOUNTS)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -29,10 +29,12 @@
 #include "classing/minvarscan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace morvik {
@@ -349,6 +351,17 @@ void chainsse2(const ChainJob& job) {
 }
 
 // The second pass with LANES = G W end positions per block.
+// The chains of one block and the d values they keep.
+struct BlockWork {
+    std::vector<Segment> wanted;
+    std::vector<Segment> segments;
+    std::vector<double> kept;
+};
+
+// The second pass with LANES = G W end positions per block. Cells need the
+// blocks in order, chains do not: on large tables a second thread runs the
+// chains of every other block ahead, into buffers of its own, and each cell
+// is still filled by the same operations on the same values.
 template <int W> class ColumnPass {
   public:
     static constexpr int LANES = G * W;
@@ -365,74 +378,124 @@ template <int W> class ColumnPass {
     }
 
     std::int64_t run() {
-        for (int l0 = 2; l0 <= cells_.n; l0 += LANES) {
-            block(l0);
-            for (int j = 0; j < LANES && l0 + j <= cells_.n; ++j)
-                column(l0 + j, j);
+        const int blocks = (cells_.n - 2) / LANES + 1;
+        if (cells_.n < 4096 || std::thread::hardware_concurrency() < 2) {
+            BlockWork work;
+            for (int b = 0; b < blocks; ++b) {
+                chains(b, work);
+                scan(b, work);
+            }
+        } else {
+            runtwo(blocks);
         }
         return tests_;
     }
 
   private:
+    int start(int b) const { return 2 + b * LANES; }
+
+    // The worker takes the odd blocks, two buffers in turn; it may fill
+    // block b once block b - 4, the buffer's last, is scanned.
+    void runtwo(int blocks) {
+        BlockWork mine;
+        BlockWork theirs[2];
+        std::atomic<int> ready{-1};
+        std::atomic<int> scanned{-1};
+        std::thread worker([&] {
+            for (int b = 1; b < blocks; b += 2) {
+                waitfor(scanned, b - 4);
+                chains(b, theirs[(b / 2) % 2]);
+                ready.store(b, std::memory_order_release);
+                ready.notify_one();
+            }
+        });
+        for (int b = 0; b < blocks; ++b) {
+            if (b % 2 == 0) {
+                chains(b, mine);
+                scan(b, mine);
+            } else {
+                waitfor(ready, b);
+                scan(b, theirs[(b / 2) % 2]);
+            }
+            scanned.store(b, std::memory_order_release);
+            scanned.notify_one();
+        }
+        worker.join();
+    }
+
+    static void waitfor(std::atomic<int>& counter, int value) {
+        for (int now = counter.load(std::memory_order_acquire); now < value;
+             now = counter.load(std::memory_order_acquire))
+            counter.wait(now, std::memory_order_acquire);
+    }
+
     // Merges the positions every cell of the block needs into segments: for
     // each row those of all lanes, which lie close together, then across
     // rows; gaps of a few positions are cheaper kept than skipped.
-    void plan(int l0, int top) {
-        wanted_.clear();
+    void plan(int l0, int top, BlockWork& work) const {
+        work.wanted.clear();
         for (int c = 2; c <= std::min(cells_.k, top); ++c) {
             Segment w{0, std::numeric_limits<int>::max(), 0};
             for (int l = std::max(l0, c); l <= top; ++l) {
                 w.hi = std::max<int>(w.hi, spans_.hi[cells_.at(c, l)]);
                 w.lo = std::min<int>(w.lo, spans_.lo[cells_.at(c, l)]);
             }
-            wanted_.push_back(w);
+            work.wanted.push_back(w);
         }
-        std::sort(wanted_.begin(), wanted_.end(),
+        std::sort(work.wanted.begin(), work.wanted.end(),
                   [](const Segment& a, const Segment& b) { return a.hi > b.hi; });
-        segments_.clear();
+        work.segments.clear();
         int slots = 0;
-        for (const Segment& w : wanted_) {
-            if (!segments_.empty() && w.hi >= segments_.back().lo - 4) {
-                Segment& last = segments_.back();
+        for (const Segment& w : work.wanted) {
+            if (!work.segments.empty() && w.hi >= work.segments.back().lo - 4) {
+                Segment& last = work.segments.back();
                 slots += std::max(0, last.lo - w.lo);
                 last.lo = std::min(last.lo, w.lo);
             } else {
-                segments_.push_back({w.hi, w.lo, slots});
+                work.segments.push_back({w.hi, w.lo, slots});
                 slots += w.hi - w.lo + 1;
             }
         }
-        kept_.resize(static_cast<std::size_t>(slots) * LANES);
+        work.kept.resize(static_cast<std::size_t>(slots) * LANES);
     }
 
-    void block(int l0) {
+    // Runs block b's chains; writes row 1 of its columns.
+    void chains(int b, BlockWork& work) const {
+        const int l0 = start(b);
         const int top = std::min(cells_.n, l0 + LANES - 1);
-        plan(l0, top);
+        plan(l0, top, work);
         double s1[LANES];
         double s2[LANES];
         const ChainJob job{x_.data(),
                            sq_.data(),
                            l0,
                            top,
-                           segments_.data(),
-                           static_cast<int>(segments_.size()),
+                           work.segments.data(),
+                           static_cast<int>(work.segments.size()),
                            s1,
                            s2,
-                           kept_.data()};
+                           work.kept.data()};
         chain_(job);
         double* const row1 = cells_.costrow(1);
         for (int j = 0; l0 + j <= top; ++j)
             row1[l0 + j] = s2[j] - s1[j] * s1[j] / (l0 + j);
     }
 
-    // d of positions i = hi, hi - 1, ... of lane j at kept(j, hi)[(hi - i) * LANES].
-    const double* kept(int j, int hi) const {
-        auto s = std::upper_bound(segments_.begin(), segments_.end(), hi,
-                                  [](int v, const Segment& g) { return v > g.hi; });
-        --s;
-        return kept_.data() + static_cast<std::size_t>(s->slot + s->hi - hi) * LANES + j;
+    void scan(int b, const BlockWork& work) {
+        const int l0 = start(b);
+        for (int j = 0; j < LANES && l0 + j <= cells_.n; ++j)
+            column(l0 + j, j, work);
     }
 
-    void column(int l, int j) {
+    // d of positions i = hi, hi - 1, ... of lane j at kept(j, hi)[(hi - i) * LANES].
+    static const double* kept(const BlockWork& work, int j, int hi) {
+        auto s = std::upper_bound(work.segments.begin(), work.segments.end(), hi,
+                                  [](int v, const Segment& g) { return v > g.hi; });
+        --s;
+        return work.kept.data() + static_cast<std::size_t>(s->slot + s->hi - hi) * LANES + j;
+    }
+
+    void column(int l, int j, const BlockWork& work) {
         for (int c = 2; c <= cells_.k; ++c) {
             std::int16_t* const firsts = cells_.firstrow(c);
             if (l < c) {
@@ -441,7 +504,7 @@ template <int W> class ColumnPass {
             }
             const int lo = spans_.lo[cells_.at(c, l)];
             const int hi = spans_.hi[cells_.at(c, l)];
-            const double* const d = kept(j, hi);
+            const double* const d = kept(work, j, hi);
             const double* const prev = cells_.costrow(c - 1);
             double best = INF;
             int first = hi;
@@ -463,9 +526,6 @@ template <int W> class ColumnPass {
     void (*chain_)(const ChainJob&);
     std::vector<double> x_;
     std::vector<double> sq_;
-    std::vector<Segment> wanted_;
-    std::vector<Segment> segments_;
-    std::vector<double> kept_;
     std::int64_t tests_ = 0;
 };
 

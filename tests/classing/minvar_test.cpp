@@ -252,7 +252,8 @@ struct WidthCase {
 class ChainWidths : public testing::TestWithParam<WidthCase> {};
 
 // The chains run as wide as the processor allows; every width must give the
-// plain loops' bits, from blocks wider than the table to many blocks.
+// plain loops' bits, from blocks wider than the table to many blocks, on one
+// thread or two.
 TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
     if (!chainwidthsupported(GetParam().width)) GTEST_SKIP() << "not on this processor";
     std::mt19937_64 rng(7);
@@ -266,7 +267,11 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
         int n;
         int k;
         Shape draw;
-    } sets[] = {{5, 3, percent}, {40, 15, percent}, {3000, 15, percent}, {1500, 9, negative}};
+    } sets[] = {{5, 3, percent},
+                {40, 15, percent},
+                {3000, 15, percent},
+                {1500, 9, negative},
+                {4500, 15, percent}}; // large enough for a second thread
     for (const auto& set : sets) {
         SCOPED_TRACE(testing::Message() << "n " << set.n << ", k " << set.k);
         AppState chained = classedstate(drawvalues(rng, set.draw, set.n), set.k);
