@@ -118,6 +118,20 @@ class QuickRow {
         }
     }
 
+    // As solve(c, n, c, n), the cells left of the middle one on a second
+    // thread with scratch of its own; each cell is found as by solve().
+    void solvesplit(int c, std::vector<double>& scratch) {
+        const int l = c + (n_ - c) / 2;
+        cell(l, c, l);
+        QuickRow left(*this);
+        left.quick_ = scratch.data();
+        left.tests_ = 0;
+        std::thread worker([&left, c, l, hi = hi_[l]] { left.solve(c, l - 1, c, hi); });
+        solve(l + 1, n_, lo_[l], n_);
+        worker.join();
+        tests_ += left.tests_;
+    }
+
     std::int64_t tests() const { return tests_; }
     bool done() const { return tests_ <= budget_; }
 
@@ -185,6 +199,9 @@ bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
     std::vector<double> prev(cols, INF);
     std::vector<double> own(cols, INF);
     std::vector<double> quick(cols);
+    std::vector<double> quick2;
+    const bool split = n >= 4096 && std::thread::hardware_concurrency() >= 2;
+    if (split) quick2.resize(cols);
     for (int l = 1; l <= n; ++l) {
         const double s1 = s.p1[l];
         prev[l] = s.p2[l] - s1 * s1 * s.recip[n - l + 1];
@@ -199,7 +216,10 @@ bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
         const std::size_t row = static_cast<std::size_t>(c) * cols;
         QuickRow search(s, n, prev.data(), own.data(), spans.lo.data() + row, spans.hi.data() + row,
                         quick.data(), nearspread(s, n, c), budget - tests);
-        search.solve(c, n, c, n);
+        if (split)
+            search.solvesplit(c, quick2);
+        else
+            search.solve(c, n, c, n);
         tests += search.tests();
         if (!search.done()) return false;
         std::swap(prev, own);
