@@ -414,28 +414,38 @@ template <int W> class ColumnPass {
   private:
     int start(int b) const { return 2 + b * LANES; }
 
-    // The worker takes the odd blocks, two buffers in turn; it may fill
-    // block b once block b - 4, the buffer's last, is scanned.
+    // The main thread scans every block and runs the chains of one block in
+    // three, which evens out the work; the worker runs the others ahead,
+    // into a ring of buffers: its k-th block may go into buffer k % RING
+    // once the block that last used it is scanned.
+    static constexpr int RING = 4;
+    static bool mainchains(int b) { return b % 3 == 0; }
+    static int workerindex(int b) { return b - (b + 2) / 3; }
+
     void runtwo(int blocks) {
         BlockWork mine;
-        BlockWork theirs[2];
+        BlockWork theirs[RING];
         std::atomic<int> ready{-1};
         std::atomic<int> scanned{-1};
         std::thread worker([&] {
-            for (int b = 1; b < blocks; b += 2) {
-                waitfor(scanned, b - 4);
-                chains(b, theirs[(b / 2) % 2]);
+            std::vector<int> done; // the worker's blocks so far
+            for (int b = 0; b < blocks; ++b) {
+                if (mainchains(b)) continue;
+                const int k = static_cast<int>(done.size());
+                if (k >= RING) waitfor(scanned, done[static_cast<std::size_t>(k - RING)]);
+                chains(b, theirs[k % RING]);
+                done.push_back(b);
                 ready.store(b, std::memory_order_release);
                 ready.notify_one();
             }
         });
         for (int b = 0; b < blocks; ++b) {
-            if (b % 2 == 0) {
+            if (mainchains(b)) {
                 chains(b, mine);
                 scan(b, mine);
             } else {
                 waitfor(ready, b);
-                scan(b, theirs[(b / 2) % 2]);
+                scan(b, theirs[workerindex(b) % RING]);
             }
             scanned.store(b, std::memory_order_release);
             scanned.notify_one();
