@@ -272,11 +272,18 @@ template <int W> struct Lanes {
 
 // s += v. From AVX2 on, the additions of the squares go to the
 // multiply-add units as v * 1 + s, which rounds once, exactly as the sum;
-// the asm keeps the compiler from turning it back into an addition.
+// the asm keeps the compiler from turning it back into an addition. Clang
+// checks the asm against the template's own target and gets plain sums.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+constexpr int FMAFROM = 4;
+#else
+constexpr int FMAFROM = 1 << 30;
+#endif
+
 template <int W>
 [[gnu::always_inline]] inline void addfma(Vec<W>& s0, Vec<W>& s1, Vec<W>& s2, Vec<W>& s3,
                                           const Vec<W>& v) {
-    if constexpr (W >= 4) {
+    if constexpr (W >= FMAFROM) {
         const Vec<W> one = Vec<W>{} + 1.0;
         asm("vfmadd231pd %5, %4, %0\n\t"
             "vfmadd231pd %5, %4, %1\n\t"
@@ -360,13 +367,15 @@ template <int W> [[gnu::always_inline]] inline void runchain(const ChainJob& job
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx512f")]] void chainavx512(const ChainJob& job) {
     runchain<8>(job);
 }
 [[gnu::target("avx2,fma")]] void chainavx2(const ChainJob& job) {
     runchain<4>(job);
 }
-void chainsse2(const ChainJob& job) {
+#endif
+void chainpairs(const ChainJob& job) {
     runchain<2>(job);
 }
 
@@ -562,12 +571,13 @@ template <int W> class ColumnPass {
 ChainWidth widest() {
     if (chainwidthsupported(ChainWidth::avx512)) return ChainWidth::avx512;
     if (chainwidthsupported(ChainWidth::avx2)) return ChainWidth::avx2;
-    return ChainWidth::sse2;
+    return ChainWidth::pairs;
 }
 
 } // namespace
 
 bool chainwidthsupported(ChainWidth width) {
+#if defined(__x86_64__) || defined(__i386__)
     switch (width) {
     case ChainWidth::avx512:
         return __builtin_cpu_supports("avx512f");
@@ -576,6 +586,9 @@ bool chainwidthsupported(ChainWidth width) {
     default:
         return true;
     }
+#else
+    return width == ChainWidth::best || width == ChainWidth::pairs;
+#endif
 }
 
 bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
@@ -586,12 +599,17 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
     if (!prepare(x, cells.n, sums) || !findspans(sums, cells.n, cells.k, spans, tests))
         return false;
     if (width == ChainWidth::best) width = widest();
-    if (width == ChainWidth::avx512)
+#if defined(__x86_64__) || defined(__i386__)
+    if (width == ChainWidth::avx512) {
         tests += ColumnPass<8>(cells, x, spans, chainavx512).run();
-    else if (width == ChainWidth::avx2)
+        return true;
+    }
+    if (width == ChainWidth::avx2) {
         tests += ColumnPass<4>(cells, x, spans, chainavx2).run();
-    else
-        tests += ColumnPass<2>(cells, x, spans, chainsse2).run();
+        return true;
+    }
+#endif
+    tests += ColumnPass<2>(cells, x, spans, chainpairs).run();
     return true;
 }
 

@@ -286,7 +286,7 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ChainWidths,
-                         testing::Values(WidthCase{"Sse2", ChainWidth::sse2},
+                         testing::Values(WidthCase{"Pairs", ChainWidth::pairs},
                                          WidthCase{"Avx2", ChainWidth::avx2},
                                          WidthCase{"Avx512", ChainWidth::avx512}),
                          CaseName{});
