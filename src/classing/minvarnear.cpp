@@ -11,10 +11,11 @@
 // holds each near set, as the exact scan does. By induction over c, Q(c, l)
 // is within c * epsq of the exact optimum OPT(c, l).
 //
-// Second pass, over columns in the plain order. The downward chains of
-// LANES neighbouring end positions run side by side to position 1, which
-// gives row 1, and keep d where some cell of the block has its span; each
-// cell then tests its span from the top down, as the plain programme does.
+// Second pass, over columns in the plain order. The downward chains of a
+// block of neighbouring end positions run side by side to position 1, all
+// lanes adding the same position at once, which gives row 1, and keep d
+// where some cell of the block has its span; each cell then tests its span
+// from the top down, as the plain programme does.
 // Its computed candidate is fl(d(i, l) + B(c - 1, i - 1)) with d within E of
 // D (see minvarchains.cpp) and B within (c - 1) G of OPT, so within epsb of
 // C(i, l). The plain winner, and every candidate that ties it, is then
@@ -23,8 +24,9 @@
 //
 // The chains hold all but a small share of the work: n^2 / 2 additions for
 // each of the two sums, which no order of testing avoids. Their lanes run
-// as wide as the processor allows; lane for lane the additions are the same,
-// so every width gives the same bits.
+// as wide as the processor allows, and on large tables a second thread runs
+// some blocks' chains ahead; lane for lane the additions are the same, so
+// every width and either thread gives the same bits.
 
 #include "classing/minvarscan.h"
 
