@@ -429,7 +429,7 @@ template <int W> class ColumnPass {
     // three, which evens out the work; the worker runs the others ahead,
     // into a ring of buffers: its k-th block may go into buffer k % RING
     // once the block that last used it is scanned.
-    static constexpr int RING = 4;
+    static constexpr int RING = 8;
     static bool mainchains(int b) { return b % 3 == 0; }
     static int workerindex(int b) { return b - (b + 2) / 3; }
 
