@@ -100,7 +100,11 @@ void BM_MinVar(benchmark::State& state) {
 BENCHMARK(BM_MinVar)->Apply(minvarargs);
 BENCHMARK(BM_MinVar)
     ->ArgNames({"n", "k", "kind"})
-    ->ArgsProduct({{32000, MAXOBS}, {15}, {COUNTS, DECIMALS, BIGCOUNTS}})
+    ->ArgsProduct({{1000}, {15}, {DECIMALS, BIGCOUNTS, OFFSET}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinVar)
+    ->ArgNames({"n", "k", "kind"})
+    ->ArgsProduct({{32000, MAXOBS}, {15}, {COUNTS, DECIMALS, BIGCOUNTS, OFFSET}})
     ->Unit(benchmark::kMillisecond);
 
 // The full table once against the plain loops, every cell compared bit for
@@ -125,7 +129,7 @@ void BM_MinVarFullCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_MinVarFullCheck)
     ->ArgName("kind")
-    ->DenseRange(COUNTS, DECIMALS)
+    ->DenseRange(COUNTS, BIGCOUNTS)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -312,13 +312,15 @@ std::int64_t scancolumn(const MinVarCells& cells, const ChainInput& in, Chains& 
 
 } // namespace
 
-std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> values) {
+std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> values,
+                         ChainWidth width) {
+    std::int64_t tests = 0;
+    if (nearscan(cells, values, width, tests)) return tests;
     const int n = cells.n;
     const ChainInput in = chaininput(values, n);
     Chains chains(in.x.data(), in.sq.data(), n);
     int depth = 4 * LANES;
     std::vector<int> tophint(static_cast<std::size_t>(cells.k) + 1);
-    std::int64_t tests = 0;
     for (int l0 = 2; l0 <= n; l0 += LANES) {
         chains.run(l0, depth, n, cells.costrow(1));
         for (int l = l0; l < l0 + LANES && l <= n; ++l)

@@ -244,6 +244,53 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     CaseName{});
 
+struct WidthCase {
+    const char* name;
+    ChainWidth width;
+};
+
+class ChainWidths : public testing::TestWithParam<WidthCase> {};
+
+// The chains run as wide as the processor allows; every width must give the
+// plain loops' bits, from blocks wider than the table to many blocks, on one
+// thread or two.
+TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
+    if (!chainwidthsupported(GetParam().width)) GTEST_SKIP() << "not on this processor";
+    std::mt19937_64 rng(7);
+    const auto percent = [](std::mt19937_64& r) {
+        return std::round(std::normal_distribution<double>(1.5, 6)(r) * 10) / 10;
+    };
+    const auto negative = [](std::mt19937_64& r) {
+        return std::normal_distribution<double>(-50, 30)(r);
+    };
+    const struct {
+        int n;
+        int k;
+        Shape draw;
+    } sets[] = {{5, 3, percent},
+                {40, 15, percent},
+                {3000, 15, percent},
+                {1500, 9, negative},
+                {4500, 15, percent}}; // large enough for a second thread
+    for (const auto& set : sets) {
+        SCOPED_TRACE(testing::Message() << "n " << set.n << ", k " << set.k);
+        AppState chained = classedstate(drawvalues(rng, set.draw, set.n), set.k);
+        AppState plain = chained;
+        plainminvarlimits(plain);
+        chainedscan(
+            setupcells(chained),
+            std::span<const double>(chained.obsvalue.data(), static_cast<std::size_t>(set.n) + 1),
+            GetParam().width);
+        ASSERT_NO_FATAL_FAILURE(expectsamecells(chained, plain));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ChainWidths,
+                         testing::Values(WidthCase{"Pairs", ChainWidth::pairs},
+                                         WidthCase{"Avx2", ChainWidth::avx2},
+                                         WidthCase{"Avx512", ChainWidth::avx512}),
+                         CaseName{});
+
 struct ExactCase {
     const char* name;
     std::vector<double> values;

@@ -1,0 +1,618 @@
+// The near-set scan: the chained scan's fast way on sorted data with finite
+// bounds. Two passes.
+//
+// First pass, over rows. Prefix sums give, in O(1), a quick d(i, l) that is
+// within Eq of the exact sum of squared deviations D(i, l), and quick rows
+// Q(c, l): the least quick candidate d(i, l) + Q(c - 1, i - 1). With
+// C(i, l) = D(i, l) + Q(c - 1, i - 1) (exact arithmetic on the stored
+// doubles) C obeys the quadrangle inequality on sorted data, so the lowest
+// and highest members of each near set N(l) = {i : C(i, l) <= min C + DELTA}
+// never fall as l grows, and a divide and conquer over l finds a span that
+// holds each near set, as the exact scan does. By induction over c, Q(c, l)
+// is within c * epsq of the exact optimum OPT(c, l).
+//
+// Second pass, over columns in the plain order. The downward chains of a
+// block of neighbouring end positions run side by side to position 1, all
+// lanes adding the same position at once, which gives row 1, and keep d
+// where some cell of the block has its span; each cell then tests its span
+// from the top down, as the plain programme does.
+// Its computed candidate is fl(d(i, l) + B(c - 1, i - 1)) with d within E of
+// D (see minvarchains.cpp) and B within (c - 1) G of OPT, so within epsb of
+// C(i, l). The plain winner, and every candidate that ties it, is then
+// within 2 epsb of min C: in N(l) for DELTA = 2 epsb. Every candidate
+// outside the span rounds above the winner, which is the plain programme's.
+//
+// The chains hold all but a small share of the work: n^2 / 2 additions for
+// each of the two sums, which no order of testing avoids. Their lanes run
+// as wide as the processor allows, and on large tables a second thread runs
+// some blocks' chains ahead; lane for lane the additions are the same, so
+// every width and either thread gives the same bits.
+
+#include "classing/minvarscan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace morvik {
+namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+struct Sums {
+    std::vector<double> p1;    // prefix sums of the values
+    std::vector<double> p2;    // and of their squares
+    std::vector<double> recip; // recip[j] = 1 / (n + 1 - j)
+    double total2 = 0;         // sum of all squares
+    double absolute = 0;       // sum of |x|
+    double largest = 0;        // largest |x|
+};
+
+// False where the bounds could overflow or the values are not ascending.
+bool prepare(std::span<const double> x, int n, Sums& s) {
+    const auto cols = static_cast<std::size_t>(n) + 1;
+    s.p1.assign(cols, 0.0);
+    s.p2.assign(cols, 0.0);
+    s.recip.assign(cols, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double v = x[static_cast<std::size_t>(i)];
+        if (!(std::fabs(v) * n <= 1e150)) return false;
+        if (i > 1 && !(x[static_cast<std::size_t>(i) - 1] <= v)) return false;
+        s.p1[i] = s.p1[i - 1] + v;
+        s.p2[i] = s.p2[i - 1] + v * v;
+        s.recip[i] = 1.0 / (n + 1 - i);
+        s.absolute += std::fabs(v);
+        s.largest = std::max(s.largest, std::fabs(v));
+    }
+    s.total2 = s.p2[static_cast<std::size_t>(n)];
+    return true;
+}
+
+// The spread of quick candidates that holds each near set of row c. With
+// Q the sum of all squares, A that of |x| and M the largest |x|:
+//  - E, G: the chained d's error bound and the plain cells' (minvarchains.cpp);
+//  - a prefix sum of the values is off by at most (n + 1) u A, a difference
+//    of two by d1; s1^2 / w then by d1 (2 M + d1), since |S1| / w <= M; the
+//    squares' sums by 2 (n + 1) u Q; the few last operations by u times
+//    values below 2 Q + 2 d1^2: within Eq of D, within epsq once Q(c-1) is
+//    added;
+//  - epsb as above, and the spread DELTA + 2 epsq, doubled twice over for
+//    the rounding of these sums themselves.
+double nearspread(const Sums& s, int n, int c) {
+    const double q = s.total2;
+    const double e = 4.0 * (n + 1) * U * q + (n + 3) * ETA;
+    const double g = e + 2 * U * q + ETA;
+    const double d1 = 2.001 * (n + 1) * U * s.absolute;
+    const double eq =
+        2.001 * (n + 1) * U * q + d1 * (2 * s.largest + d1) + 20 * U * (q + d1 * d1) + 4 * ETA;
+    const double epsq = eq + 5 * U * q + ETA;
+    const double epsb = e + (c - 1) * (g + epsq) + 2.1 * U * q + ETA;
+    return 4 * (2 * epsb + 2 * epsq);
+}
+
+// Spans of the near sets, cell by cell, row-major like the matrices.
+struct Spans {
+    std::vector<std::int16_t> lo;
+    std::vector<std::int16_t> hi;
+};
+
+// One quick row from the one before it; gives up past a budget of tests.
+class QuickRow {
+  public:
+    QuickRow(const Sums& s, int n, const double* prev, double* own, std::int16_t* lo,
+             std::int16_t* hi, double* quick, double spread, std::int64_t budget)
+        : s_(s), n_(n), prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick), spread_(spread),
+          budget_(budget) {}
+
+    // Cells a..b, whose near sets all lie within positions p..q.
+    void solve(int a, int b, int p, int q) {
+        while (a <= b && tests_ <= budget_) {
+            const int l = a + (b - a) / 2;
+            cell(l, p, std::min(q, l));
+            solve(a, l - 1, p, hi_[l]);
+            a = l + 1;
+            p = lo_[l];
+        }
+    }
+
+    // As solve(c, n, c, n), the cells left of the middle one on a second
+    // thread with scratch of its own; each cell is found as by solve().
+    void solvesplit(int c, std::vector<double>& scratch) {
+        const int l = c + (n_ - c) / 2;
+        cell(l, c, l);
+        QuickRow left(*this);
+        left.quick_ = scratch.data();
+        left.tests_ = 0;
+        std::thread worker([&left, c, l, hi = hi_[l]] { left.solve(c, l - 1, c, hi); });
+        solve(l + 1, n_, lo_[l], n_);
+        worker.join();
+        tests_ += left.tests_;
+    }
+
+    std::int64_t tests() const { return tests_; }
+    bool done() const { return tests_ <= budget_; }
+
+  private:
+    void cell(int l, int p, int q) {
+        const double least = candidates(l, p, q);
+        const double limit = least + spread_;
+        int lo = p;
+        while (!(quick_[lo] <= limit))
+            ++lo;
+        int hi = q;
+        while (!(quick_[hi] <= limit))
+            --hi;
+        own_[l] = least;
+        lo_[l] = static_cast<std::int16_t>(lo);
+        hi_[l] = static_cast<std::int16_t>(hi);
+        tests_ += q - p + 1;
+    }
+
+    // Fills quick_[p..q], two positions at a time, and returns the least.
+    double candidates(int l, int p, int q) const {
+        const double* const p1 = s_.p1.data() + p - 1;
+        const double* const p2 = s_.p2.data() + p - 1;
+        const double* const prev = prev_ + p - 1;
+        const double* const recip = s_.recip.data() + n_ - l + p;
+        double* const quick = quick_ + p;
+        const Pair s1l = {s_.p1[l], s_.p1[l]};
+        const Pair s2l = {s_.p2[l], s_.p2[l]};
+        const int count = q - p + 1;
+        Pair least = {INF, INF};
+        int j = 0;
+        for (; j + 1 < count; j += 2) {
+            const Pair s1 = s1l - load(p1 + j);
+            const Pair s2 = s2l - load(p2 + j);
+            const Pair v = (s2 - s1 * s1 * load(recip + j)) + load(prev + j);
+            std::memcpy(quick + j, &v, sizeof v);
+            least = v < least ? v : least;
+        }
+        double most = std::min(least[0], least[1]);
+        if (j < count) {
+            const double s1 = s_.p1[l] - p1[j];
+            quick[j] = (s_.p2[l] - p2[j] - s1 * s1 * recip[j]) + prev[j];
+            most = std::min(most, quick[j]);
+        }
+        return most;
+    }
+
+    const Sums& s_;
+    int n_;
+    const double* prev_;
+    double* own_;
+    std::int16_t* lo_;
+    std::int16_t* hi_;
+    double* quick_;
+    double spread_;
+    std::int64_t budget_;
+    std::int64_t tests_ = 0;
+};
+
+// The first pass. False when the near sets are too wide to pay.
+bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
+    const auto cols = static_cast<std::size_t>(n) + 1;
+    spans.lo.assign(static_cast<std::size_t>(k + 1) * cols, 0);
+    spans.hi.assign(static_cast<std::size_t>(k + 1) * cols, 0);
+    std::vector<double> prev(cols, INF);
+    std::vector<double> own(cols, INF);
+    std::vector<double> quick(cols);
+    std::vector<double> quick2;
+    const bool split = n >= 4096 && std::thread::hardware_concurrency() >= 2;
+    if (split) quick2.resize(cols);
+    for (int l = 1; l <= n; ++l) {
+        const double s1 = s.p1[l];
+        prev[l] = s.p2[l] - s1 * s1 * s.recip[n - l + 1];
+    }
+    // Where the bounds exceed the whole cost, as with a large common offset,
+    // nothing is near or far; past a sixteenth of all candidates the
+    // stepwise scan is no slower.
+    if (!(nearspread(s, n, 2) < prev[static_cast<std::size_t>(n)])) return false;
+    const std::int64_t budget = std::int64_t{k - 1} * n * (n + 64) / 16;
+    for (int c = 2; c <= k; ++c) {
+        std::fill(own.begin(), own.end(), INF);
+        const std::size_t row = static_cast<std::size_t>(c) * cols;
+        QuickRow search(s, n, prev.data(), own.data(), spans.lo.data() + row, spans.hi.data() + row,
+                        quick.data(), nearspread(s, n, c), budget - tests);
+        if (split)
+            search.solvesplit(c, quick2);
+        else
+            search.solve(c, n, c, n);
+        tests += search.tests();
+        if (!search.done()) return false;
+        std::swap(prev, own);
+    }
+    return true;
+}
+
+// Positions hi down to lo whose d values some cell of the block needs,
+// position p kept in slot `slot + hi - p`.
+struct Segment {
+    int hi;
+    int lo;
+    int slot;
+};
+
+// What a block's chains read and write. Lane j ends at l0 + j; all lanes
+// take the positions from top down to 1 together, a lane adding zeros
+// while above its end, which leaves its sums +0 as the plain ones start.
+struct ChainJob {
+    const double* x;
+    const double* sq;
+    int l0;
+    int top;
+    const Segment* segments;
+    int nsegments;
+    double* s1; // per lane, the sums down to position 1
+    double* s2;
+    double* kept; // d by slot, the lanes side by side
+};
+
+template <int W> struct VecOf {
+    typedef double type __attribute__((vector_size(W * sizeof(double))));
+};
+template <int W> using Vec = typename VecOf<W>::type;
+static_assert(sizeof(Vec<8>) == 8 * sizeof(double));
+
+constexpr int G = 4; // vectors per sum: enough additions in flight
+
+template <int W> struct Lanes {
+    Vec<W> s1[G] = {};
+    Vec<W> s2[G] = {};
+    Vec<W> end[G]; // each lane's end position
+
+    explicit Lanes(int l0) {
+        for (int g = 0; g < G; ++g)
+            for (int h = 0; h < W; ++h)
+                end[g][h] = l0 + g * W + h;
+    }
+};
+
+// s += v. From AVX2 on, the additions of the squares go to the
+// multiply-add units as v * 1 + s, which rounds once, exactly as the sum;
+// the asm keeps the compiler from turning it back into an addition. Clang
+// checks the asm against the template's own target and gets plain sums.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+constexpr int FMAFROM = 4;
+#else
+constexpr int FMAFROM = 1 << 30;
+#endif
+
+template <int W>
+[[gnu::always_inline]] inline void addfma(Vec<W>& s0, Vec<W>& s1, Vec<W>& s2, Vec<W>& s3,
+                                          const Vec<W>& v) {
+    if constexpr (W >= FMAFROM) {
+        const Vec<W> one = Vec<W>{} + 1.0;
+        asm("vfmadd231pd %5, %4, %0\n\t"
+            "vfmadd231pd %5, %4, %1\n\t"
+            "vfmadd231pd %5, %4, %2\n\t"
+            "vfmadd231pd %5, %4, %3"
+            : "+v"(s0), "+v"(s1), "+v"(s2), "+v"(s3)
+            : "v"(v), "v"(one));
+    } else {
+        s0 += v;
+        s1 += v;
+        s2 += v;
+        s3 += v;
+    }
+}
+
+// Every lane adds position p; those that end below p add zeros.
+template <int W, bool ABOVE>
+[[gnu::always_inline]] inline void addstep(Lanes<W>& a, const ChainJob& job, int p) {
+    const Vec<W> x = job.x[p] - Vec<W>{}; // exact: a broadcast
+    const Vec<W> sq = job.sq[p] - Vec<W>{};
+    for (int g = 0; g < G; ++g) {
+        if constexpr (ABOVE) {
+            const Vec<W> zero = {};
+            a.s1[g] += a.end[g] >= p ? x : zero;
+            a.s2[g] += a.end[g] >= p ? sq : zero;
+        } else {
+            a.s1[g] += x;
+            a.s2[g] += sq;
+        }
+    }
+}
+
+// Positions from down to past, every lane below its end: the bulk of the
+// work, on sums held in registers.
+template <int W>
+[[gnu::always_inline]] inline void addrun(Lanes<W>& a, const ChainJob& job, int from, int past) {
+    Vec<W> x0 = a.s1[0], x1 = a.s1[1], x2 = a.s1[2], x3 = a.s1[3];
+    Vec<W> q0 = a.s2[0], q1 = a.s2[1], q2 = a.s2[2], q3 = a.s2[3];
+    for (int p = from; p > past; --p) {
+        const Vec<W> x = job.x[p] - Vec<W>{}; // exact: a broadcast
+        const Vec<W> sq = job.sq[p] - Vec<W>{};
+        x0 += x;
+        x1 += x;
+        x2 += x;
+        x3 += x;
+        addfma<W>(q0, q1, q2, q3, sq);
+    }
+    a.s1[0] = x0, a.s1[1] = x1, a.s1[2] = x2, a.s1[3] = x3;
+    a.s2[0] = q0, a.s2[1] = q1, a.s2[2] = q2, a.s2[3] = q3;
+}
+
+// Positions from down to past.
+template <int W>
+[[gnu::always_inline]] inline void addsteps(Lanes<W>& a, const ChainJob& job, int from, int past) {
+    for (; from > past && from > job.l0; --from)
+        addstep<W, true>(a, job, from);
+    if (from > past) addrun<W>(a, job, from, past);
+}
+
+template <int W> [[gnu::always_inline]] inline void runchain(const ChainJob& job) {
+    Lanes<W> a(job.l0);
+    int p = job.top;
+    for (int seg = 0; seg < job.nsegments; ++seg) {
+        const Segment& s = job.segments[seg];
+        addsteps<W>(a, job, p, s.hi);
+        p = std::min(p, s.hi);
+        for (; p >= s.lo; --p) {
+            addsteps<W>(a, job, p, p - 1);
+            double* const out = job.kept + static_cast<std::size_t>(s.slot + s.hi - p) * G * W;
+            for (int g = 0; g < G; ++g) {
+                const Vec<W> w = a.end[g] - (p - 1.0);
+                const Vec<W> d = a.s2[g] - a.s1[g] * a.s1[g] / w;
+                std::memcpy(out + g * W, &d, sizeof d);
+            }
+        }
+    }
+    addsteps<W>(a, job, p, 0);
+    for (int g = 0; g < G; ++g) {
+        std::memcpy(job.s1 + g * W, &a.s1[g], sizeof a.s1[g]);
+        std::memcpy(job.s2 + g * W, &a.s2[g], sizeof a.s2[g]);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx512f")]] void chainavx512(const ChainJob& job) {
+    runchain<8>(job);
+}
+[[gnu::target("avx2,fma")]] void chainavx2(const ChainJob& job) {
+    runchain<4>(job);
+}
+#endif
+void chainpairs(const ChainJob& job) {
+    runchain<2>(job);
+}
+
+// The second pass with LANES = G W end positions per block.
+// The chains of one block and the d values they keep.
+struct BlockWork {
+    std::vector<Segment> wanted;
+    std::vector<Segment> segments;
+    std::vector<double> kept;
+};
+
+// The second pass with LANES = G W end positions per block. Cells need the
+// blocks in order, chains do not: on large tables a second thread runs the
+// chains of every other block ahead, into buffers of its own, and each cell
+// is still filled by the same operations on the same values.
+template <int W> class ColumnPass {
+  public:
+    static constexpr int LANES = G * W;
+
+    ColumnPass(const MinVarCells& cells, std::span<const double> values, const Spans& spans,
+               void (*chain)(const ChainJob&))
+        : cells_(cells), spans_(spans), chain_(chain), x_(static_cast<std::size_t>(cells.n) + 1),
+          sq_(static_cast<std::size_t>(cells.n) + 1) {
+        for (int i = 1; i <= cells.n; ++i) {
+            const double v = values[static_cast<std::size_t>(i)];
+            x_[static_cast<std::size_t>(i)] = v;
+            sq_[static_cast<std::size_t>(i)] = v * v;
+        }
+    }
+
+    std::int64_t run() {
+        const int blocks = (cells_.n - 2) / LANES + 1;
+        if (cells_.n < 4096 || std::thread::hardware_concurrency() < 2) {
+            BlockWork work;
+            for (int b = 0; b < blocks; ++b) {
+                chains(b, work);
+                scan(b, work);
+            }
+        } else {
+            runtwo(blocks);
+        }
+        return tests_;
+    }
+
+  private:
+    int start(int b) const { return 2 + b * LANES; }
+
+    // The main thread scans every block and runs the chains of one block in
+    // three, which evens out the work; the worker runs the others ahead,
+    // into a ring of buffers: its k-th block may go into buffer k % RING
+    // once the block that last used it is scanned.
+    static constexpr int RING = 8;
+    static bool mainchains(int b) { return b % 3 == 0; }
+    static int workerindex(int b) { return b - (b + 2) / 3; }
+
+    void runtwo(int blocks) {
+        BlockWork mine;
+        BlockWork theirs[RING];
+        std::atomic<int> ready{-1};
+        std::atomic<int> scanned{-1};
+        std::thread worker([&] {
+            std::vector<int> done; // the worker's blocks so far
+            for (int b = 0; b < blocks; ++b) {
+                if (mainchains(b)) continue;
+                const int k = static_cast<int>(done.size());
+                if (k >= RING) waitfor(scanned, done[static_cast<std::size_t>(k - RING)]);
+                chains(b, theirs[k % RING]);
+                done.push_back(b);
+                ready.store(b, std::memory_order_release);
+                ready.notify_one();
+            }
+        });
+        for (int b = 0; b < blocks; ++b) {
+            if (mainchains(b)) {
+                chains(b, mine);
+                scan(b, mine);
+            } else {
+                waitfor(ready, b);
+                scan(b, theirs[workerindex(b) % RING]);
+            }
+            scanned.store(b, std::memory_order_release);
+            scanned.notify_one();
+        }
+        worker.join();
+    }
+
+    static void waitfor(std::atomic<int>& counter, int value) {
+        for (int now = counter.load(std::memory_order_acquire); now < value;
+             now = counter.load(std::memory_order_acquire))
+            counter.wait(now, std::memory_order_acquire);
+    }
+
+    // Merges the positions every cell of the block needs into segments: for
+    // each row those of all lanes, which lie close together, then across
+    // rows; gaps of a few positions are cheaper kept than skipped.
+    void plan(int l0, int top, BlockWork& work) const {
+        work.wanted.clear();
+        for (int c = 2; c <= std::min(cells_.k, top); ++c) {
+            Segment w{0, std::numeric_limits<int>::max(), 0};
+            for (int l = std::max(l0, c); l <= top; ++l) {
+                w.hi = std::max<int>(w.hi, spans_.hi[cells_.at(c, l)]);
+                w.lo = std::min<int>(w.lo, spans_.lo[cells_.at(c, l)]);
+            }
+            work.wanted.push_back(w);
+        }
+        std::sort(work.wanted.begin(), work.wanted.end(),
+                  [](const Segment& a, const Segment& b) { return a.hi > b.hi; });
+        work.segments.clear();
+        int slots = 0;
+        for (const Segment& w : work.wanted) {
+            if (!work.segments.empty() && w.hi >= work.segments.back().lo - 4) {
+                Segment& last = work.segments.back();
+                slots += std::max(0, last.lo - w.lo);
+                last.lo = std::min(last.lo, w.lo);
+            } else {
+                work.segments.push_back({w.hi, w.lo, slots});
+                slots += w.hi - w.lo + 1;
+            }
+        }
+        work.kept.resize(static_cast<std::size_t>(slots) * LANES);
+    }
+
+    // Runs block b's chains; writes row 1 of its columns.
+    void chains(int b, BlockWork& work) const {
+        const int l0 = start(b);
+        const int top = std::min(cells_.n, l0 + LANES - 1);
+        plan(l0, top, work);
+        double s1[LANES];
+        double s2[LANES];
+        const ChainJob job{x_.data(),
+                           sq_.data(),
+                           l0,
+                           top,
+                           work.segments.data(),
+                           static_cast<int>(work.segments.size()),
+                           s1,
+                           s2,
+                           work.kept.data()};
+        chain_(job);
+        double* const row1 = cells_.costrow(1);
+        for (int j = 0; l0 + j <= top; ++j)
+            row1[l0 + j] = s2[j] - s1[j] * s1[j] / (l0 + j);
+    }
+
+    void scan(int b, const BlockWork& work) {
+        const int l0 = start(b);
+        for (int j = 0; j < LANES && l0 + j <= cells_.n; ++j)
+            column(l0 + j, j, work);
+    }
+
+    // d of positions i = hi, hi - 1, ... of lane j at kept(j, hi)[(hi - i) * LANES].
+    static const double* kept(const BlockWork& work, int j, int hi) {
+        auto s = std::upper_bound(work.segments.begin(), work.segments.end(), hi,
+                                  [](int v, const Segment& g) { return v > g.hi; });
+        --s;
+        return work.kept.data() + static_cast<std::size_t>(s->slot + s->hi - hi) * LANES + j;
+    }
+
+    void column(int l, int j, const BlockWork& work) {
+        for (int c = 2; c <= cells_.k; ++c) {
+            std::int16_t* const firsts = cells_.firstrow(c);
+            if (l < c) {
+                firsts[l] = 2; // every candidate +infinity: the lowest position stays
+                continue;
+            }
+            const int lo = spans_.lo[cells_.at(c, l)];
+            const int hi = spans_.hi[cells_.at(c, l)];
+            const double* const d = kept(work, j, hi);
+            const double* const prev = cells_.costrow(c - 1);
+            double best = INF;
+            int first = hi;
+            for (int i = hi; i >= lo; --i) {
+                const double cand = d[static_cast<std::size_t>(hi - i) * LANES] + prev[i - 1];
+                if (!(best < cand)) {
+                    best = cand;
+                    first = i;
+                }
+            }
+            cells_.costrow(c)[l] = best;
+            firsts[l] = static_cast<std::int16_t>(first);
+            tests_ += hi - lo + 1;
+        }
+    }
+
+    const MinVarCells& cells_;
+    const Spans& spans_;
+    void (*chain_)(const ChainJob&);
+    std::vector<double> x_;
+    std::vector<double> sq_;
+    std::int64_t tests_ = 0;
+};
+
+ChainWidth widest() {
+    if (chainwidthsupported(ChainWidth::avx512)) return ChainWidth::avx512;
+    if (chainwidthsupported(ChainWidth::avx2)) return ChainWidth::avx2;
+    return ChainWidth::pairs;
+}
+
+} // namespace
+
+bool chainwidthsupported(ChainWidth width) {
+#if defined(__x86_64__) || defined(__i386__)
+    switch (width) {
+    case ChainWidth::avx512:
+        return __builtin_cpu_supports("avx512f");
+    case ChainWidth::avx2:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    default:
+        return true;
+    }
+#else
+    return width == ChainWidth::best || width == ChainWidth::pairs;
+#endif
+}
+
+bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
+              std::int64_t& tests) {
+    Sums sums;
+    Spans spans;
+    tests = 0;
+    if (!prepare(x, cells.n, sums) || !findspans(sums, cells.n, cells.k, spans, tests))
+        return false;
+    if (width == ChainWidth::best) width = widest();
+#if defined(__x86_64__) || defined(__i386__)
+    if (width == ChainWidth::avx512) {
+        tests += ColumnPass<8>(cells, x, spans, chainavx512).run();
+        return true;
+    }
+    if (width == ChainWidth::avx2) {
+        tests += ColumnPass<4>(cells, x, spans, chainavx2).run();
+        return true;
+    }
+#endif
+    tests += ColumnPass<2>(cells, x, spans, chainpairs).run();
+    return true;
+}
+
+} // namespace morvik
