@@ -171,33 +171,8 @@ class RowSearch {
         return {lo, hi};
     }
 
-    // Fills quick_[p..q], two positions at a time, and returns the least.
-    // Works on local copies of the members, which the stores could alias.
     double quickcandidates(int l, int p, int q) const {
-        const double* const p1 = p1_ + p - 1;
-        const double* const p2 = p2_ + p - 1;
-        const double* const prev = prev_ + p - 1;
-        const double* const recip = recip_ + n_ - l + p;
-        double* const quick = quick_ + p;
-        const Pair s1l = {p1_[l], p1_[l]};
-        const Pair s2l = {p2_[l], p2_[l]};
-        const int count = q - p + 1;
-        Pair least = {INF, INF};
-        int j = 0;
-        for (; j + 1 < count; j += 2) {
-            const Pair s1 = s1l - load(p1 + j);
-            const Pair s2 = s2l - load(p2 + j);
-            const Pair v = (s2 - s1 * s1 * load(recip + j)) + load(prev + j);
-            std::memcpy(quick + j, &v, sizeof v);
-            least = v < least ? v : least;
-        }
-        double most = std::min(least[0], least[1]);
-        if (j < count) {
-            const double s1 = p1_[l] - p1[j];
-            quick[j] = (p2_[l] - p2[j] - s1 * s1 * recip[j]) + prev[j];
-            most = std::min(most, quick[j]);
-        }
-        return most;
+        return morvik::quickcandidates(PrefixRows{p1_, p2_, recip_, n_}, prev_, quick_, l, p, q);
     }
 
     const double* p1_;

@@ -153,32 +153,9 @@ class QuickRow {
         tests_ += q - p + 1;
     }
 
-    // Fills quick_[p..q], two positions at a time, and returns the least.
     double candidates(int l, int p, int q) const {
-        const double* const p1 = s_.p1.data() + p - 1;
-        const double* const p2 = s_.p2.data() + p - 1;
-        const double* const prev = prev_ + p - 1;
-        const double* const recip = s_.recip.data() + n_ - l + p;
-        double* const quick = quick_ + p;
-        const Pair s1l = {s_.p1[l], s_.p1[l]};
-        const Pair s2l = {s_.p2[l], s_.p2[l]};
-        const int count = q - p + 1;
-        Pair least = {INF, INF};
-        int j = 0;
-        for (; j + 1 < count; j += 2) {
-            const Pair s1 = s1l - load(p1 + j);
-            const Pair s2 = s2l - load(p2 + j);
-            const Pair v = (s2 - s1 * s1 * load(recip + j)) + load(prev + j);
-            std::memcpy(quick + j, &v, sizeof v);
-            least = v < least ? v : least;
-        }
-        double most = std::min(least[0], least[1]);
-        if (j < count) {
-            const double s1 = s_.p1[l] - p1[j];
-            quick[j] = (s_.p2[l] - p2[j] - s1 * s1 * recip[j]) + prev[j];
-            most = std::min(most, quick[j]);
-        }
-        return most;
+        return quickcandidates(PrefixRows{s_.p1.data(), s_.p2.data(), s_.recip.data(), n_}, prev_,
+                               quick_, l, p, q);
     }
 
     const Sums& s_;

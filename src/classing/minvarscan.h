@@ -26,6 +26,47 @@ inline Pair load(const double* p) {
     return v;
 }
 
+// The prefix sums of the values (p1) and of their squares (p2) over
+// positions 1..n, and recip[n - w + 1] = 1 / w for a class of w values.
+struct PrefixRows {
+    const double* p1;
+    const double* p2;
+    const double* recip;
+    int n;
+};
+
+// The candidates of the cell ending at l with first positions p..q, each
+// d(i, l) from the prefix sums plus prev[i - 1], into quick[p..q], two
+// positions at a time; returns the least.
+inline double quickcandidates(const PrefixRows& s, const double* prev, double* quick, int l, int p,
+                              int q) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double* const p1 = s.p1 + p - 1;
+    const double* const p2 = s.p2 + p - 1;
+    const double* const before = prev + p - 1;
+    const double* const recip = s.recip + s.n - l + p;
+    double* const out = quick + p;
+    const Pair s1l = {s.p1[l], s.p1[l]};
+    const Pair s2l = {s.p2[l], s.p2[l]};
+    const int count = q - p + 1;
+    Pair least = {inf, inf};
+    int j = 0;
+    for (; j + 1 < count; j += 2) {
+        const Pair s1 = s1l - load(p1 + j);
+        const Pair s2 = s2l - load(p2 + j);
+        const Pair v = (s2 - s1 * s1 * load(recip + j)) + load(before + j);
+        std::memcpy(out + j, &v, sizeof v);
+        least = v < least ? v : least;
+    }
+    double most = least[1] < least[0] ? least[1] : least[0];
+    if (j < count) {
+        const double s1 = s.p1[l] - p1[j];
+        out[j] = (s.p2[l] - p2[j] - s1 * s1 * recip[j]) + before[j];
+        most = out[j] < most ? out[j] : most;
+    }
+    return most;
+}
+
 // The matrices bestcost and firstindex of k + 1 rows and n + 1 columns,
 // row-major, with the start values already in: cost(1, 1) = 0, every other
 // cost +infinity, first(c, 1) = 1.

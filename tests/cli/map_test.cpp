@@ -4,6 +4,7 @@
 #include "casename.h"
 #include "cli/mapmaker.h"
 #include "cli/options.h"
+#include "command.h"
 #include "invoke.h"
 #include "map/colours.h"
 #include "map/join.h"
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <map>
-#include <sys/wait.h>
 
 namespace morvik::cli {
 namespace {
@@ -277,14 +277,8 @@ class MapProcess : public MapFolder {
         const auto errfile = dir / "stderr";
         const std::string command =
             "'" + program + "' " + arguments + " 2>'" + errfile.string() + "'";
-        Process result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return result;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-            result.out.append(buf, n);
-        const int status = ::pclose(pipe);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const CommandRun run = runcommand(command);
+        Process result{run.code, run.out, {}};
         result.err = slurp(errfile);
         std::filesystem::remove(errfile);
         return result;

@@ -3,45 +3,29 @@
 
 #include "casename.h"
 #include "cli/options.h"
+#include "command.h"
 #include "invoke.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 namespace morvik::cli {
 namespace {
 
-struct Shell {
-    int code = -1;
-    std::string out; // standard output and standard error together
-};
-
-// Runs the program through the shell with these arguments.
-Shell program(const std::string& arguments) {
-    // Standard error joins the pipe before the arguments' own redirections.
-    const std::string command = "'" + std::string(MORVIK_CLASSIFY) + "' 2>&1 " + arguments;
-    Shell result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        result.out.append(buf, n);
-    const int status = ::pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+// Runs the program through the shell with these arguments; standard error
+// joins the pipe before the arguments' own redirections.
+CommandRun program(const std::string& arguments) {
+    return runcommand("'" + std::string(MORVIK_CLASSIFY) + "' 2>&1 " + arguments);
 }
 
 TEST(Process, ClassesAFileAsRunDoes) {
     const std::string file = sample("us-states-population-2020.txt");
-    const Shell shell = program("'" + file + "' -k 7 -f json");
+    const CommandRun shell = program("'" + file + "' -k 7 -f json");
     EXPECT_EQ(shell.code, EXIT_DONE);
     EXPECT_EQ(shell.out, invoke({file, "-k", "7", "-f", "json"}).out);
 }
 
 TEST(Process, ReadsStandardInput) {
-    const Shell shell =
+    const CommandRun shell =
         program("- -k 2 -m equal -f report < '" + testdata("import/states3.txt") + "'");
     EXPECT_EQ(shell.code, EXIT_DONE);
     EXPECT_EQ(shell.out.rfind("stdin\nClass 1  23  3377.5 \n", 0), 0u) << shell.out;
@@ -51,7 +35,8 @@ TEST(Process, ExitCodesReachTheShell) {
     EXPECT_EQ(program("/nonexistent/data.txt").code, EXIT_UNREADABLE);
     EXPECT_EQ(program("-k 0 x.txt").code, EXIT_USAGE);
     EXPECT_EQ(program("-k 4 - < '" + testdata("import/states3.txt") + "'").code, EXIT_REFUSED);
-    const Shell full = program("- -k 2 > /dev/full < '" + testdata("import/states3.txt") + "'");
+    const CommandRun full =
+        program("- -k 2 > /dev/full < '" + testdata("import/states3.txt") + "'");
     EXPECT_EQ(full.code, EXIT_UNWRITABLE);
     EXPECT_EQ(full.out, "morvik-classify: stdout: Problem saving data.  Please fix it.\n");
 }
