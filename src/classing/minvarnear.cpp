@@ -147,14 +147,16 @@ class QuickRow {
   public:
     QuickRow(const Sums& s, int n, int c, const double* prev, double* own, std::int16_t* lo,
              std::int16_t* hi, double* quick, const Spreads& spreads, std::int64_t budget)
-        : s_(s), n_(n), c_(c), prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick),
-          spreads_(spreads), budget_(budget) {}
+        : s_(s), n_(n), classes_(c - 1), prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick),
+          fixed_(spreads.fixed.data()), perclass_(spreads.perclass.data()), budget_(budget) {}
 
     // Cells a..b, whose near sets all lie within positions p..q.
     void solve(int a, int b, int p, int q) {
+        if (a > b) return;
+        const double far = spread(b); // the widest any of them needs
         while (a <= b && tests_ <= budget_) {
             const int l = a + (b - a) / 2;
-            const int below = cell(l, p, std::min(q, l), b);
+            const int below = cell(l, p, std::min(q, l), far);
             solve(a, l - 1, p, hi_[l]);
             a = l + 1;
             p = below;
@@ -165,7 +167,7 @@ class QuickRow {
     // thread with scratch of its own; each cell is found as by solve().
     void solvesplit(int c, std::vector<double>& scratch) {
         const int l = c + (n_ - c) / 2;
-        const int below = cell(l, c, l, n_);
+        const int below = cell(l, c, l, spread(n_));
         QuickRow left(*this);
         left.quick_ = scratch.data();
         left.tests_ = 0;
@@ -179,13 +181,16 @@ class QuickRow {
     bool done() const { return tests_ <= budget_; }
 
   private:
+    double spread(int l) const { return fixed_[l] + classes_ * perclass_[l]; }
+
     // Finds the span of cell l from positions p..q; returns the lowest
-    // position that the near set of any cell l + 1..b may hold.
-    int cell(int l, int p, int q, int b) {
+    // position that the near set of any cell right of it may hold, those
+    // needing spreads up to far.
+    int cell(int l, int p, int q, double far) {
         const double least = candidates(l, p, q);
-        const double spread = spreads_.at(c_, l);
-        const double limit = least + spread;
-        const double reach = least + std::max(spread, spreads_.at(c_, b));
+        const double width = spread(l);
+        const double limit = least + width;
+        const double reach = least + std::max(width, far);
         int below = p;
         while (!(quick_[below] <= reach))
             ++below;
@@ -209,13 +214,14 @@ class QuickRow {
 
     const Sums& s_;
     int n_;
-    int c_;
+    double classes_; // c - 1
     const double* prev_;
     double* own_;
     std::int16_t* lo_;
     std::int16_t* hi_;
     double* quick_;
-    const Spreads& spreads_;
+    const double* fixed_;
+    const double* perclass_;
     std::int64_t budget_;
     std::int64_t tests_ = 0;
 };
