@@ -95,19 +95,21 @@ bool prepare(std::span<const double> x, int n, Sums& s) {
 // The spread of quick candidates that holds the near set of cell (c, l).
 // Every sum a candidate of the cell forms, and every previous cell it adds,
 // covers positions 1..l at most, so each error scales with what those hold:
-// with Q = P2(l) their sum of squares, A that of |x| and M the largest |x|
+// with q = P2(l) their sum of squares, A that of |x| and M the largest |x|
 // among them, and l for n:
 //  - E, G: the chained d's error bound and the plain cells' (minvarchains.cpp);
 //  - a prefix sum of the values up to l or before is off by at most l u A,
 //    a difference of two by d1; s1^2 / w then by d1 (2 M + d1), since
-//    |S1| / w <= M; the squares' sums by 2 (l + 1) u Q; the few last
-//    operations by u times values below 2 Q + 2 d1^2: within Eq of D,
+//    |S1| / w <= M; the squares' sums by 2 (l + 1) u q; the few last
+//    operations by u times values below 2 q + 2 d1^2: within Eq of D,
 //    within epsq once Q(c - 1, i - 1) is added. By induction over c,
 //    Q(c, l) is within c epsq(l) of OPT(c, l), as epsq never falls with l;
 //  - epsb as above, and the spread DELTA + 2 epsq, doubled twice over for
-//    the rounding of these sums themselves and of the prefix sums Q and A
+//    the rounding of these sums themselves and of the prefix sums q and A
 //    the bound is formed from (low by a factor 1 - l u at most).
-// All terms grow with l and c: spread(c, l) = fixed[l] + (c - 1) perclass[l].
+// All terms grow with l and c, and so do their rounded values, each formed
+// by additions and products of non-negative values that never fall:
+// spread(c, l) = fixed[l] + (c - 1) perclass[l].
 struct Spreads {
     std::vector<double> fixed;
     std::vector<double> perclass;
