@@ -21,20 +21,24 @@
 namespace morvik {
 namespace {
 
-enum Kind { COUNTS, DECIMALS, BIGCOUNTS, OFFSET };
-constexpr const char* KINDNAMES[] = {"counts", "decimals", "bigcounts", "offset"};
+enum Kind { COUNTS, DECIMALS, BIGCOUNTS, OFFSET, SKEWED };
+constexpr const char* KINDNAMES[] = {"counts", "decimals", "bigcounts", "offset", "skewed"};
 
 // COUNTS: rounded lognormal counts; DECIMALS: percent changes with one
 // decimal, as read from a file; BIGCOUNTS: counts a hundred times larger,
-// whose squares add up beyond 2^53; OFFSET: counts far above zero.
+// whose squares add up beyond 2^53; OFFSET: counts far above zero; SKEWED:
+// lognormal amounts with two decimals, like incomes or densities.
 std::vector<double> values(int n, Kind kind) {
     std::mt19937_64 rng(2026);
     std::lognormal_distribution<double> draw(8, 1.5);
     std::normal_distribution<double> change(1.5, 6);
+    std::lognormal_distribution<double> amount(3, 1.2);
     std::vector<double> v(static_cast<std::size_t>(n));
     for (double& x : v) {
         if (kind == DECIMALS)
             x = std::round(change(rng) * 10) / 10;
+        else if (kind == SKEWED)
+            x = std::round(amount(rng) * 100) / 100;
         else if (kind == BIGCOUNTS)
             x = std::round(draw(rng) * 100);
         else
@@ -100,11 +104,11 @@ void BM_MinVar(benchmark::State& state) {
 BENCHMARK(BM_MinVar)->Apply(minvarargs);
 BENCHMARK(BM_MinVar)
     ->ArgNames({"n", "k", "kind"})
-    ->ArgsProduct({{1000}, {15}, {DECIMALS, BIGCOUNTS, OFFSET}})
+    ->ArgsProduct({{1000}, {15}, {DECIMALS, BIGCOUNTS, OFFSET, SKEWED}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MinVar)
     ->ArgNames({"n", "k", "kind"})
-    ->ArgsProduct({{32000, MAXOBS}, {15}, {COUNTS, DECIMALS, BIGCOUNTS, OFFSET}})
+    ->ArgsProduct({{32000, MAXOBS}, {15}, {COUNTS, DECIMALS, BIGCOUNTS, OFFSET, SKEWED}})
     ->Unit(benchmark::kMillisecond);
 
 // The full table once against the plain loops, every cell compared bit for
@@ -130,6 +134,7 @@ void BM_MinVarFullCheck(benchmark::State& state) {
 BENCHMARK(BM_MinVarFullCheck)
     ->ArgName("kind")
     ->DenseRange(COUNTS, BIGCOUNTS)
+    ->Arg(SKEWED)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -2,25 +2,44 @@
 // bounds. Two passes.
 //
 // First pass, over rows. Prefix sums give, in O(1), a quick d(i, l) that is
-// within Eq of the exact sum of squared deviations D(i, l), and quick rows
-// Q(c, l): the least quick candidate d(i, l) + Q(c - 1, i - 1). With
+// within Eq(l) of the exact sum of squared deviations D(i, l), and quick
+// rows Q(c, l): the least quick candidate d(i, l) + Q(c - 1, i - 1). With
 // C(i, l) = D(i, l) + Q(c - 1, i - 1) (exact arithmetic on the stored
-// doubles) C obeys the quadrangle inequality on sorted data, so the lowest
-// and highest members of each near set N(l) = {i : C(i, l) <= min C + DELTA}
-// never fall as l grows, and a divide and conquer over l finds a span that
-// holds each near set, as the exact scan does. By induction over c, Q(c, l)
-// is within c * epsq of the exact optimum OPT(c, l).
+// doubles) C obeys the quadrangle inequality on sorted data:
+// C(i, l) + C(i', l') <= C(i, l') + C(i', l) for i < i', l < l'. By
+// induction over c, Q(c, l) is within c epsq(l) of the exact optimum
+// OPT(c, l). Every bound scales with what positions 1..l hold, so it is
+// tight where the values are small, and never falls as l grows.
+//
+// The near set N(l) = {i : C(i, l) <= m(l) + DELTA(l)}, m(l) = min C(., l),
+// must be tested; DELTA(l) never falls with l. A divide and conquer over l
+// finds a span that holds it. Cell l, given positions that hold N(l), takes
+// the least quick candidate, within epsq(l) of m(l), and keeps the
+// positions whose quick candidates lie within a spread S(l) of it; with
+// S(l) >= DELTA(l) + 2 epsq(l) these hold N(l). Take j with C(j, l) = m(l).
+//  - Left of l: a position i above the span has i > j and
+//    C(i, l) - m(l) > S(l) - 2 epsq(l) >= DELTA(l). For l' < l the
+//    quadrangle inequality gives C(i, l') - C(j, l') >= C(i, l) - C(j, l)
+//    > DELTA(l) >= DELTA(l'), so i is not in N(l'): the span's top bounds
+//    the cells left of l from above.
+//  - Right of l: for l < l' <= b likewise C(i, l') - C(j, l') >=
+//    C(i, l) - C(j, l) for i < j, which must exceed DELTA(l'), up to
+//    DELTA(b). So the positions whose quick candidates lie within
+//    S(b) >= DELTA(b) + 2 epsq(l) of the least, a few more than the span's,
+//    bound the cells l + 1..b from below.
+// Candidates that are not tested are thus outside every cell's near set.
 //
 // Second pass, over columns in the plain order. The downward chains of a
 // block of neighbouring end positions run side by side to position 1, all
 // lanes adding the same position at once, which gives row 1, and keep d
 // where some cell of the block has its span; each cell then tests its span
 // from the top down, as the plain programme does.
-// Its computed candidate is fl(d(i, l) + B(c - 1, i - 1)) with d within E of
-// D (see minvarchains.cpp) and B within (c - 1) G of OPT, so within epsb of
-// C(i, l). The plain winner, and every candidate that ties it, is then
-// within 2 epsb of min C: in N(l) for DELTA = 2 epsb. Every candidate
-// outside the span rounds above the winner, which is the plain programme's.
+// Its computed candidate is fl(d(i, l) + B(c - 1, i - 1)) with d within
+// E(l) of D (see minvarchains.cpp) and B within (c - 1) G(l) of OPT, so
+// within epsb(l) of C(i, l). The plain winner, and every candidate that ties
+// it, is then within 2 epsb(l) of m(l): in N(l) for DELTA(l) = 2 epsb(l).
+// Every candidate outside the span rounds above the winner, which is the
+// plain programme's.
 //
 // The chains hold all but a small share of the work: n^2 / 2 additions for
 // each of the two sums, which no order of testing avoids. Their lanes run
@@ -48,9 +67,8 @@ struct Sums {
     std::vector<double> p1;    // prefix sums of the values
     std::vector<double> p2;    // and of their squares
     std::vector<double> recip; // recip[j] = 1 / (n + 1 - j)
-    double total2 = 0;         // sum of all squares
-    double absolute = 0;       // sum of |x|
-    double largest = 0;        // largest |x|
+    std::vector<double> pabs;  // and of |x|
+    std::vector<double> most;  // most[l]: the largest |x| at positions 1..l
 };
 
 // False where the bounds could overflow or the values are not ascending.
@@ -59,6 +77,8 @@ bool prepare(std::span<const double> x, int n, Sums& s) {
     s.p1.assign(cols, 0.0);
     s.p2.assign(cols, 0.0);
     s.recip.assign(cols, 0.0);
+    s.pabs.assign(cols, 0.0);
+    s.most.assign(cols, 0.0);
     for (int i = 1; i <= n; ++i) {
         const double v = x[static_cast<std::size_t>(i)];
         if (!(std::fabs(v) * n <= 1e150)) return false;
@@ -66,33 +86,56 @@ bool prepare(std::span<const double> x, int n, Sums& s) {
         s.p1[i] = s.p1[i - 1] + v;
         s.p2[i] = s.p2[i - 1] + v * v;
         s.recip[i] = 1.0 / (n + 1 - i);
-        s.absolute += std::fabs(v);
-        s.largest = std::max(s.largest, std::fabs(v));
+        s.pabs[i] = s.pabs[i - 1] + std::fabs(v);
+        s.most[i] = std::max(s.most[i - 1], std::fabs(v));
     }
-    s.total2 = s.p2[static_cast<std::size_t>(n)];
     return true;
 }
 
-// The spread of quick candidates that holds each near set of row c. With
-// Q the sum of all squares, A that of |x| and M the largest |x|:
+// The spread of quick candidates that holds the near set of cell (c, l).
+// Every sum a candidate of the cell forms, and every previous cell it adds,
+// covers positions 1..l at most, so each error scales with what those hold:
+// with q = P2(l) their sum of squares, A that of |x| and M the largest |x|
+// among them, and l for n:
 //  - E, G: the chained d's error bound and the plain cells' (minvarchains.cpp);
-//  - a prefix sum of the values is off by at most (n + 1) u A, a difference
-//    of two by d1; s1^2 / w then by d1 (2 M + d1), since |S1| / w <= M; the
-//    squares' sums by 2 (n + 1) u Q; the few last operations by u times
-//    values below 2 Q + 2 d1^2: within Eq of D, within epsq once Q(c-1) is
-//    added;
+//  - a prefix sum of the values up to l or before is off by at most l u A,
+//    a difference of two by d1; s1^2 / w then by d1 (2 M + d1), since
+//    |S1| / w <= M; the squares' sums by 2 (l + 1) u q; the few last
+//    operations by u times values below 2 q + 2 d1^2: within Eq of D,
+//    within epsq once Q(c - 1, i - 1) is added. By induction over c,
+//    Q(c, l) is within c epsq(l) of OPT(c, l), as epsq never falls with l;
 //  - epsb as above, and the spread DELTA + 2 epsq, doubled twice over for
-//    the rounding of these sums themselves.
-double nearspread(const Sums& s, int n, int c) {
-    const double q = s.total2;
-    const double e = 4.0 * (n + 1) * U * q + (n + 3) * ETA;
-    const double g = e + 2 * U * q + ETA;
-    const double d1 = 2.001 * (n + 1) * U * s.absolute;
-    const double eq =
-        2.001 * (n + 1) * U * q + d1 * (2 * s.largest + d1) + 20 * U * (q + d1 * d1) + 4 * ETA;
-    const double epsq = eq + 5 * U * q + ETA;
-    const double epsb = e + (c - 1) * (g + epsq) + 2.1 * U * q + ETA;
-    return 4 * (2 * epsb + 2 * epsq);
+//    the rounding of these sums themselves and of the prefix sums q and A
+//    the bound is formed from (low by a factor 1 - l u at most).
+// All terms grow with l and c, and so do their rounded values, each formed
+// by additions and products of non-negative values that never fall:
+// spread(c, l) = fixed[l] + (c - 1) perclass[l].
+struct Spreads {
+    std::vector<double> fixed;
+    std::vector<double> perclass;
+
+    double at(int c, int l) const {
+        return fixed[static_cast<std::size_t>(l)] + (c - 1) * perclass[static_cast<std::size_t>(l)];
+    }
+};
+
+Spreads nearspreads(const Sums& s, int n) {
+    const auto cols = static_cast<std::size_t>(n) + 1;
+    Spreads out{std::vector<double>(cols, 0.0), std::vector<double>(cols, 0.0)};
+    for (int l = 1; l <= n; ++l) {
+        const double q = s.p2[static_cast<std::size_t>(l)];
+        const double largest = s.most[static_cast<std::size_t>(l)];
+        const double e = 4.0 * (l + 1) * U * q + (l + 3) * ETA;
+        const double g = e + 2 * U * q + ETA;
+        const double d1 = 2.001 * (l + 1) * U * s.pabs[static_cast<std::size_t>(l)];
+        const double eq =
+            2.001 * (l + 1) * U * q + d1 * (2 * largest + d1) + 20 * U * (q + d1 * d1) + 4 * ETA;
+        const double epsq = eq + 5 * U * q + ETA;
+        // spread = 4 (2 epsb + 2 epsq), epsb = e + (c - 1) (g + epsq) + 2.1 u q + ETA
+        out.fixed[static_cast<std::size_t>(l)] = 4 * (2 * (e + 2.1 * U * q + ETA) + 2 * epsq);
+        out.perclass[static_cast<std::size_t>(l)] = 8 * (g + epsq);
+    }
+    return out;
 }
 
 // Spans of the near sets, cell by cell, row-major like the matrices.
@@ -104,19 +147,21 @@ struct Spans {
 // One quick row from the one before it; gives up past a budget of tests.
 class QuickRow {
   public:
-    QuickRow(const Sums& s, int n, const double* prev, double* own, std::int16_t* lo,
-             std::int16_t* hi, double* quick, double spread, std::int64_t budget)
-        : s_(s), n_(n), prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick), spread_(spread),
-          budget_(budget) {}
+    QuickRow(const Sums& s, int n, int c, const double* prev, double* own, std::int16_t* lo,
+             std::int16_t* hi, double* quick, const Spreads& spreads, std::int64_t budget)
+        : s_(s), n_(n), classes_(c - 1), prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick),
+          fixed_(spreads.fixed.data()), perclass_(spreads.perclass.data()), budget_(budget) {}
 
     // Cells a..b, whose near sets all lie within positions p..q.
     void solve(int a, int b, int p, int q) {
+        if (a > b) return;
+        const double far = spread(b); // the widest any of them needs
         while (a <= b && tests_ <= budget_) {
             const int l = a + (b - a) / 2;
-            cell(l, p, std::min(q, l));
+            const int below = cell(l, p, std::min(q, l), far);
             solve(a, l - 1, p, hi_[l]);
             a = l + 1;
-            p = lo_[l];
+            p = below;
         }
     }
 
@@ -124,12 +169,12 @@ class QuickRow {
     // thread with scratch of its own; each cell is found as by solve().
     void solvesplit(int c, std::vector<double>& scratch) {
         const int l = c + (n_ - c) / 2;
-        cell(l, c, l);
+        const int below = cell(l, c, l, spread(n_));
         QuickRow left(*this);
         left.quick_ = scratch.data();
         left.tests_ = 0;
         std::thread worker([&left, c, l, hi = hi_[l]] { left.solve(c, l - 1, c, hi); });
-        solve(l + 1, n_, lo_[l], n_);
+        solve(l + 1, n_, below, n_);
         worker.join();
         tests_ += left.tests_;
     }
@@ -138,10 +183,20 @@ class QuickRow {
     bool done() const { return tests_ <= budget_; }
 
   private:
-    void cell(int l, int p, int q) {
+    double spread(int l) const { return fixed_[l] + classes_ * perclass_[l]; }
+
+    // Finds the span of cell l from positions p..q; returns the lowest
+    // position that the near set of any cell right of it may hold, those
+    // needing spreads up to far.
+    int cell(int l, int p, int q, double far) {
         const double least = candidates(l, p, q);
-        const double limit = least + spread_;
-        int lo = p;
+        const double width = spread(l);
+        const double limit = least + width;
+        const double reach = least + std::max(width, far);
+        int below = p;
+        while (!(quick_[below] <= reach))
+            ++below;
+        int lo = below;
         while (!(quick_[lo] <= limit))
             ++lo;
         int hi = q;
@@ -151,6 +206,7 @@ class QuickRow {
         lo_[l] = static_cast<std::int16_t>(lo);
         hi_[l] = static_cast<std::int16_t>(hi);
         tests_ += q - p + 1;
+        return below;
     }
 
     double candidates(int l, int p, int q) const {
@@ -160,12 +216,14 @@ class QuickRow {
 
     const Sums& s_;
     int n_;
+    double classes_; // c - 1
     const double* prev_;
     double* own_;
     std::int16_t* lo_;
     std::int16_t* hi_;
     double* quick_;
-    double spread_;
+    const double* fixed_;
+    const double* perclass_;
     std::int64_t budget_;
     std::int64_t tests_ = 0;
 };
@@ -188,13 +246,14 @@ bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
     // Where the bounds exceed the whole cost, as with a large common offset,
     // nothing is near or far; past a sixteenth of all candidates the
     // stepwise scan is no slower.
-    if (!(nearspread(s, n, 2) < prev[static_cast<std::size_t>(n)])) return false;
+    const Spreads spreads = nearspreads(s, n);
+    if (!(spreads.at(2, n) < prev[static_cast<std::size_t>(n)])) return false;
     const std::int64_t budget = std::int64_t{k - 1} * n * (n + 64) / 16;
     for (int c = 2; c <= k; ++c) {
         std::fill(own.begin(), own.end(), INF);
         const std::size_t row = static_cast<std::size_t>(c) * cols;
-        QuickRow search(s, n, prev.data(), own.data(), spans.lo.data() + row, spans.hi.data() + row,
-                        quick.data(), nearspread(s, n, c), budget - tests);
+        QuickRow search(s, n, c, prev.data(), own.data(), spans.lo.data() + row,
+                        spans.hi.data() + row, quick.data(), spreads, budget - tests);
         if (split)
             search.solvesplit(c, quick2);
         else

@@ -194,6 +194,12 @@ double lognormal(std::mt19937_64& rng) {
     return std::round(std::exp(std::normal_distribution<double>(3, 1.5)(rng)));
 }
 
+// Lognormal amounts with two decimals, like incomes: small values at the low
+// positions, a long tail at the high ones, and sums that round.
+double amount(std::mt19937_64& rng) {
+    return std::round(std::exp(std::normal_distribution<double>(3, 1.2)(rng)) * 100) / 100;
+}
+
 int among(std::mt19937_64& rng, int from, int to) {
     return std::uniform_int_distribution<int>(from, to)(rng);
 }
@@ -225,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](std::mt19937_64& r) {
                       return std::round(std::normal_distribution<double>(1.5, 6)(r) * 10) / 10;
                   }},
+        ShapeCase{"SkewedAmounts", amount},
         // Counts in the millions: exact sums for small n only.
         ShapeCase{"BigCounts", [](std::mt19937_64& r) { return std::round(lognormal(r) * 2e4); }},
         ShapeCase{"HugeOffset", [](std::mt19937_64& r) { return 1e12 + among(r, 0, 30) * 0.25; }},
@@ -267,11 +274,9 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
         int n;
         int k;
         Shape draw;
-    } sets[] = {{5, 3, percent},
-                {40, 15, percent},
-                {3000, 15, percent},
-                {1500, 9, negative},
-                {4500, 15, percent}}; // large enough for a second thread
+    } sets[] = {{5, 3, percent},     {40, 15, percent},   {3000, 15, percent},
+                {1500, 9, negative}, {4500, 15, percent}, // large enough for a second thread
+                {4500, 15, amount}};
     for (const auto& set : sets) {
         SCOPED_TRACE(testing::Message() << "n " << set.n << ", k " << set.k);
         AppState chained = classedstate(drawvalues(rng, set.draw, set.n), set.k);
