@@ -102,6 +102,7 @@ void BM_MinVar(benchmark::State& state) {
     state.SetLabel(KINDNAMES[kind]);
 }
 BENCHMARK(BM_MinVar)->Apply(minvarargs);
+// OFFSET: a common offset far above the spread voids the pruning bound.
 BENCHMARK(BM_MinVar)
     ->ArgNames({"n", "k", "kind"})
     ->ArgsProduct({{1000}, {15}, {DECIMALS, BIGCOUNTS, OFFSET, SKEWED}})
@@ -123,10 +124,10 @@ void BM_MinVarFullCheck(benchmark::State& state) {
         minvarlimits(fast);
         plainminvarlimits(plain);
         same = fast.firstindex == plain.firstindex &&
+               fast.bestcost.size() == plain.bestcost.size() &&
                std::memcmp(fast.bestcost.data(), plain.bestcost.data(),
                            fast.bestcost.size() * sizeof(double)) == 0 &&
-               fast.bestcost.size() == plain.bestcost.size() && fast.classlow == plain.classlow &&
-               fast.classhigh == plain.classhigh;
+               fast.classlow == plain.classlow && fast.classhigh == plain.classhigh;
     }
     state.counters["identical"] = same ? 1 : 0;
     state.SetLabel(KINDNAMES[kind]);
@@ -152,18 +153,6 @@ void BM_PlainMinVar(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainMinVar)->Apply(minvarargs);
 
-// A common offset far above the spread voids the pruning bound.
-void BM_MinVarOffset(benchmark::State& state) {
-    AppState s = prepared(1000, 15, 4, OFFSET);
-    std::int64_t tests = 0;
-    for (auto _ : state) {
-        tests = minvarlimits(s);
-        benchmark::DoNotOptimize(s.classhigh.data());
-    }
-    state.counters["tested"] = static_cast<double>(tests) / candidates(1000, 15);
-}
-BENCHMARK(BM_MinVarOffset)->Unit(benchmark::kMicrosecond);
-
 void BM_AssignClasses(benchmark::State& state) {
     AppState s = prepared(1000, 15, 4);
     computelimits(s);
@@ -187,8 +176,8 @@ BENCHMARK(BM_FitStats)->Unit(benchmark::kMicrosecond);
 // 16-bit counts allow.
 void tablesizes(benchmark::internal::Benchmark* b) {
     b->ArgName("n");
-    for (int n : {100, 1000, 3231, 32767})
-        if (n <= MAXOBS) b->Arg(n);
+    for (int n : {100, 1000, 3231, MAXOBS})
+        b->Arg(n);
     b->Unit(benchmark::kMillisecond);
 }
 

@@ -45,7 +45,7 @@ ComparisonCell classedcell(AppState& t, int k, int method) {
 void minvarcolumn(AppState& t, int rows, Comparison& out) {
     const int most = std::min<int>(rows, t.nobs);
     for (int k = rows; k >= 1; --k) {
-        ComparisonCell& cell = out.cells[static_cast<std::size_t>(k)][MINVARCOLUMN];
+        ComparisonCell& cell = out.at(k, MINVARCOLUMN);
         if (k >= most) {
             cell = classedcell(t, k, MINVAR);
         } else {
@@ -80,8 +80,7 @@ Comparison compareclassings(const AppState& s, int rows) {
     for (int k = 1; k <= out.rows; ++k) {
         for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
             if (m != MINVARCOLUMN)
-                out.cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(m)] =
-                    classedcell(t, k, COMPAREDMETHODS[static_cast<std::size_t>(m)]);
+                out.at(k, m) = classedcell(t, k, COMPAREDMETHODS[static_cast<std::size_t>(m)]);
         }
     }
     minvarcolumn(t, out.rows, out);
@@ -94,7 +93,7 @@ Comparison compareclassings(const AppState& s) {
 
 int fewestclasses(const Comparison& c, double target) {
     for (int k = 1; k <= c.rows; ++k) {
-        const ComparisonCell& cell = c.cells[static_cast<std::size_t>(k)][MINVARCOLUMN];
+        const ComparisonCell& cell = c.at(k, MINVARCOLUMN);
         if (cell.done && cell.gvf >= target) return k;
     }
     return 0;

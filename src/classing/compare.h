@@ -7,6 +7,7 @@
 #include "state/appstate.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace morvik {
@@ -32,6 +33,13 @@ struct Comparison {
     int rows = 0; // numbers of classes 1..rows
     // cells[k][m]: k classes by method COMPAREDMETHODS[m]; row 0 holds none
     std::array<std::array<ComparisonCell, COMPAREDCOLUMNS>, MAXCLASSES + 1> cells{};
+
+    ComparisonCell& at(int k, int column) {
+        return cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];
+    }
+    const ComparisonCell& at(int k, int column) const {
+        return cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];
+    }
 };
 
 // The numbers of classes compared: 1..min(MAXCLASSES, nobs).

@@ -101,15 +101,15 @@ bool sumsareexact(std::span<const double> x);
 // of candidates tested.
 std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x);
 
-// For any data: each class's sums are chained down from its end position,
-// as the plain programme chains them, and cells skip only candidates that
-// provably cannot win or tie. Returns the number of candidates tested.
 // The widths the chains of chainedscan may run at: pairs of lanes on any
 // processor, four or eight with AVX2 or AVX-512. Every one gives the same
 // bits; best is the widest this processor has.
 enum class ChainWidth { best, pairs, avx2, avx512 };
 bool chainwidthsupported(ChainWidth width);
 
+// For any data: each class's sums are chained down from its end position,
+// as the plain programme chains them, and cells skip only candidates that
+// provably cannot win or tie. Returns the number of candidates tested.
 std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> x,
                          ChainWidth width = ChainWidth::best);
 

@@ -15,14 +15,10 @@ double placeof(int k, int rows) {
     return static_cast<double>(k - 1) / static_cast<double>(rows - 1);
 }
 
-const ComparisonCell& cellof(const Comparison& c, int k, int column) {
-    return c.cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];
-}
-
 std::vector<PlotPoint> lineof(const Comparison& c, int column) {
     std::vector<PlotPoint> line;
     for (int k = 1; k <= c.rows; ++k) {
-        const ComparisonCell& cell = cellof(c, k, column);
+        const ComparisonCell& cell = c.at(k, column);
         if (cell.done) line.push_back({placeof(k, c.rows), std::clamp(cell.gvf, 0.0, 1.0)});
     }
     return line;
@@ -57,7 +53,7 @@ ComparisonPlot comparisonplot(const Comparison& c, double target) {
     plot.target = std::clamp(target, 0.0, 1.0);
     if (const int k = fewestclasses(c, target); k > 0) {
         plot.marked = true;
-        plot.mark = {placeof(k, c.rows), std::clamp(cellof(c, k, MINVARCOLUMN).gvf, 0.0, 1.0)};
+        plot.mark = {placeof(k, c.rows), std::clamp(c.at(k, MINVARCOLUMN).gvf, 0.0, 1.0)};
     }
     return plot;
 }

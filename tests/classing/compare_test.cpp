@@ -22,10 +22,6 @@
 namespace morvik {
 namespace {
 
-const ComparisonCell& cell(const Comparison& c, int k, int column) {
-    return c.cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];
-}
-
 std::uint64_t bits(double x) {
     return std::bit_cast<std::uint64_t>(x);
 }
@@ -93,7 +89,7 @@ TEST_P(CompareShapes, EveryCellIsTheClassingWindowsOk) {
                 ASSERT_TRUE(computelimits(t).done);
                 assignclasses(t);
                 const FitStats f = fitstats(t);
-                const ComparisonCell& got = cell(c, k, m);
+                const ComparisonCell& got = c.at(k, m);
                 ASSERT_TRUE(got.done);
                 EXPECT_EQ(bits(got.gvf), bits(f.gvf));
                 EXPECT_EQ(bits(got.tai), bits(f.tai));
@@ -115,17 +111,17 @@ TEST_P(CompareShapes, MinimumVarianceFitsBestAndBetterWithMoreClasses) {
         for (int k = 1; k <= c.rows; ++k) {
             SCOPED_TRACE(testing::Message()
                          << "round " << round << ", n " << values.size() << ", k " << k);
-            const ComparisonCell& best = cell(c, k, MINVARCOLUMN);
+            const ComparisonCell& best = c.at(k, MINVARCOLUMN);
             ASSERT_TRUE(best.done);
             ASSERT_EQ(best.unclassed, 0);
             // A method that leaves observations out is judged on fewer.
             for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
-                if (cell(c, k, m).unclassed == 0) {
-                    EXPECT_GE(best.gvf, cell(c, k, m).gvf - SLACK) << "method " << m + 1;
+                if (c.at(k, m).unclassed == 0) {
+                    EXPECT_GE(best.gvf, c.at(k, m).gvf - SLACK) << "method " << m + 1;
                 }
             }
             if (k > 1) {
-                EXPECT_GE(best.gvf, cell(c, k - 1, MINVARCOLUMN).gvf - SLACK);
+                EXPECT_GE(best.gvf, c.at(k - 1, MINVARCOLUMN).gvf - SLACK);
             }
             if (static_cast<std::size_t>(k) == distinct) {
                 EXPECT_EQ(best.gvf, 1);
@@ -173,8 +169,8 @@ TEST(Compare, MinimumVarianceWorkedByHand) {
     const double tai[] = {0, 35.0 / 51, 14.0 / 17, 15.0 / 17, 16.0 / 17, 1};
     for (int k = 1; k <= 6; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_DOUBLE_EQ(cell(c, k, MINVARCOLUMN).gvf, gvf[k - 1]);
-        EXPECT_DOUBLE_EQ(cell(c, k, MINVARCOLUMN).tai, tai[k - 1]);
+        EXPECT_DOUBLE_EQ(c.at(k, MINVARCOLUMN).gvf, gvf[k - 1]);
+        EXPECT_DOUBLE_EQ(c.at(k, MINVARCOLUMN).tai, tai[k - 1]);
     }
 }
 
@@ -203,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, FewestClasses,
 
 TEST(Compare, ReachingTheTargetExactlyCounts) {
     const Comparison c = compareclassings(classedstate(SIX, 1));
-    EXPECT_EQ(fewestclasses(c, cell(c, 4, MINVARCOLUMN).gvf), 4);
+    EXPECT_EQ(fewestclasses(c, c.at(4, MINVARCOLUMN).gvf), 4);
 }
 
 TEST(Compare, RefusedCellsSayWhyAndShowNothing) {
@@ -212,7 +208,7 @@ TEST(Compare, RefusedCellsSayWhyAndShowNothing) {
     for (int k = 1; k <= 6; ++k) {
         for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
             SCOPED_TRACE(testing::Message() << "k " << k << ", method " << COMPAREDMETHODS[m]);
-            const ComparisonCell& got = cell(c, k, m);
+            const ComparisonCell& got = c.at(k, m);
             const bool bypositions = COMPAREDMETHODS[m] == 2 || COMPAREDMETHODS[m] == 4;
             const bool refused = bypositions && k > 4;
             EXPECT_EQ(got.done, !refused);
@@ -245,10 +241,10 @@ TEST(Compare, AllValuesEqualFitPerfectly) {
     for (int k = 1; k <= 7; ++k) {
         for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
             SCOPED_TRACE(testing::Message() << "k " << k << ", method " << COMPAREDMETHODS[m]);
-            ASSERT_TRUE(cell(c, k, m).done);
-            EXPECT_EQ(cell(c, k, m).gvf, 1);
-            EXPECT_EQ(cell(c, k, m).tai, 1);
-            EXPECT_EQ(celltext(cell(c, k, m), Figure::Gvf), "1.0000");
+            ASSERT_TRUE(c.at(k, m).done);
+            EXPECT_EQ(c.at(k, m).gvf, 1);
+            EXPECT_EQ(c.at(k, m).tai, 1);
+            EXPECT_EQ(celltext(c.at(k, m), Figure::Gvf), "1.0000");
         }
     }
 }

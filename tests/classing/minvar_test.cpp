@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -300,7 +299,6 @@ struct ExactCase {
     const char* name;
     std::vector<double> values;
     bool exact;
-    friend void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExactSums : public testing::TestWithParam<ExactCase> {};

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -154,7 +153,6 @@ void literalshellsort(AppState& s) {
 struct TieCase {
     const char* name;
     std::function<double(std::mt19937_64&)> draw;
-    friend void PrintTo(const TieCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShellsortTies : public testing::TestWithParam<TieCase> {};

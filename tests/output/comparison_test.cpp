@@ -16,7 +16,7 @@ Comparison minvarfits(const std::vector<double>& fits) {
     Comparison c;
     c.rows = static_cast<int>(fits.size());
     for (int k = 1; k <= c.rows; ++k) {
-        ComparisonCell& cell = c.cells[static_cast<std::size_t>(k)][MINVARCOLUMN];
+        ComparisonCell& cell = c.at(k, MINVARCOLUMN);
         cell.done = true;
         cell.gvf = fits[static_cast<std::size_t>(k - 1)];
     }
