@@ -1,8 +1,9 @@
 #pragma once
-// What the map benchmarks class: as many counties as the observation table
-// holds, named by their join codes, with lognormal values, classed by
-// minimum variance into k classes.
+// What the map benchmarks draw and class: the shipped county boundaries, and
+// as many counties as the observation table holds, named by their join
+// codes, with lognormal values, classed by minimum variance into k classes.
 
+#include "boundaries/boundaries.h"
 #include "classing/classing.h"
 #include "import/importer.h"
 #include "state/appstate.h"
@@ -15,7 +16,19 @@
 
 namespace morvik {
 
-inline AppState countydata(const std::vector<std::string>& codes, int k) {
+inline const std::string COUNTIES = std::string(MORVIK_SAMPLES) + "/us-counties.geojson";
+
+inline const BoundaryLayer& counties() {
+    static const BoundaryLayer layer = loadlayer(COUNTIES, 0).layer;
+    return layer;
+}
+
+inline const std::vector<std::string>& fipscodes() {
+    return counties().fields.front().texts; // id
+}
+
+inline AppState countydata(int k) {
+    const std::vector<std::string>& codes = fipscodes();
     std::mt19937_64 rng(2026);
     std::lognormal_distribution<double> draw(10, 1.5);
     std::vector<Record> records;

@@ -23,8 +23,6 @@
 namespace morvik {
 namespace {
 
-const std::string COUNTIES = std::string(MORVIK_SAMPLES) + "/us-counties.geojson";
-
 // Copies the shipped counties into other forms with ogr2ogr's options.
 std::string translated(const std::string& name, const std::vector<std::string>& options) {
     static const std::filesystem::path folder =
@@ -87,21 +85,8 @@ void BM_LoadCountiesGeoPackage(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCountiesGeoPackage)->Unit(benchmark::kMillisecond);
 
-const BoundaryLayer& counties() {
-    static const BoundaryLayer layer = loadlayer(COUNTIES, 0).layer;
-    return layer;
-}
-
-const std::vector<std::string>& fipscodes() {
-    return counties().fields.front().texts; // id
-}
-
-AppState classedcounties(int k) {
-    return countydata(fipscodes(), k);
-}
-
 void BM_JoinCounties(benchmark::State& state) {
-    const AppState s = classedcounties(5);
+    const AppState s = countydata(5);
     for (auto _ : state)
         benchmark::DoNotOptimize(joinobservations(s, fipscodes(), false).matched);
     state.counters["observations"] = s.nobs;
@@ -112,7 +97,7 @@ BENCHMARK(BM_JoinCounties)->Unit(benchmark::kMillisecond);
 // with rounded limits.
 void BM_RecolourCounties(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
-    const AppState s = classedcounties(k);
+    const AppState s = countydata(k);
     const JoinResult join = joinobservations(s, fipscodes(), false);
     const ColourScheme& scheme = *findscheme(DEFAULT_SCHEME);
     for (auto _ : state) {

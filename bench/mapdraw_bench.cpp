@@ -23,20 +23,9 @@
 namespace morvik::ui {
 namespace {
 
-const std::string COUNTIES = std::string(MORVIK_SAMPLES) + "/us-counties.geojson";
-
 // The map window's drawing at a common size.
 const QRectF VIEW(0, 0, 860, 680);
 constexpr double PXPERPT = 96.0 / 72.0;
-
-const BoundaryLayer& counties() {
-    static const BoundaryLayer layer = loadlayer(COUNTIES, 0).layer;
-    return layer;
-}
-
-const std::vector<std::string>& fipscodes() {
-    return counties().fields.front().texts; // id
-}
 
 // The window's colouring, with the legend's limits rounded.
 void colour(MapScene& scene, const AppState& s, const JoinResult& join) {
@@ -54,7 +43,7 @@ QImage canvas() {
 
 // From the file to the first painting, as Open boundaries does it.
 void BM_OpenCountiesMap(benchmark::State& state) {
-    const AppState s = countydata(fipscodes(), 5);
+    const AppState s = countydata(5);
     QImage image = canvas();
     for (auto _ : state) {
         const LoadResult loaded = loadlayer(COUNTIES, 0);
@@ -69,7 +58,7 @@ BENCHMARK(BM_OpenCountiesMap)->Unit(benchmark::kMillisecond);
 
 // A reclassing: the classes, colours and legend, without the painting.
 void BM_RecolourCountiesMap(benchmark::State& state) {
-    const AppState s = countydata(fipscodes(), static_cast<int>(state.range(0)));
+    const AppState s = countydata(static_cast<int>(state.range(0)));
     MapScene scene(counties());
     const JoinResult join = joinobservations(s, fipscodes(), false);
     for (auto _ : state) {
@@ -82,7 +71,7 @@ BENCHMARK(BM_RecolourCountiesMap)->Arg(5)->Arg(15)->Unit(benchmark::kMillisecond
 // The painting that follows a recolouring or a resize. No data (the counties
 // without an observation) is hatched; Arg(1) draws every county classed.
 void BM_PaintCountiesMap(benchmark::State& state) {
-    const AppState s = countydata(fipscodes(), 5);
+    const AppState s = countydata(5);
     MapScene scene(counties());
     colour(scene, s, joinobservations(s, fipscodes(), false));
     if (state.range(0) == 1) {

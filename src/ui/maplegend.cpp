@@ -19,6 +19,15 @@ QString qstr(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A row's two texts, as both measured and placed.
+QString rowlabel(const LegendRow& row) {
+    return qstr(row.nodata ? row.label : row.range);
+}
+
+QString rowcount(const LegendRow& row) {
+    return qstr(row.count).trimmed();
+}
+
 // Text measured on a device of 72 pixels per inch reads in points.
 QFontMetricsF metricsof(LegendType type) {
     static const QImage device = [] {
@@ -96,9 +105,8 @@ void addrow(Planner& pl, const LegendRow& row, const Columns& cols) {
         {QRectF(0, top + (ROWH - SWATCHH) / 2, SWATCHW, SWATCHH), fill, row.nodata});
     const double texttop = top + (ROWH - metricsof(LegendType::Body).height()) / 2;
     pl.skip(texttop - top);
-    const QString label = row.nodata ? qstr(row.label) : qstr(row.range);
-    pl.text(label, LegendType::Body, cols.range, cols.count - cols.range, false);
-    pl.text(qstr(row.count).trimmed(), LegendType::Body, cols.range, cols.count - cols.range, true);
+    pl.text(rowlabel(row), LegendType::Body, cols.range, cols.count - cols.range, false);
+    pl.text(rowcount(row), LegendType::Body, cols.range, cols.count - cols.range, true);
     pl.skip(top + ROWH - texttop);
 }
 
@@ -132,9 +140,8 @@ LegendPlan planlegend(const Legend& legend) {
     double ranges = widthof(QStringLiteral("Limits"), LegendType::Heading);
     double counts = widthof(QStringLiteral("Count"), LegendType::Heading);
     for (const LegendRow& row : legend.rows) {
-        ranges =
-            std::max(ranges, widthof(qstr(row.nodata ? row.label : row.range), LegendType::Body));
-        counts = std::max(counts, widthof(qstr(row.count).trimmed(), LegendType::Body));
+        ranges = std::max(ranges, widthof(rowlabel(row), LegendType::Body));
+        counts = std::max(counts, widthof(rowcount(row), LegendType::Body));
     }
     const double rows = SWATCHW + COLGAP + ranges + 2 * COLGAP + counts;
     const double title = widthof(qstr(legend.title), LegendType::Title);
@@ -169,6 +176,7 @@ void paintlegend(QPainter& p, const Legend& legend, QPointF at, double pxperpt) 
     const auto place = [&](const QRectF& r) {
         return QRectF(at + r.topLeft() * pxperpt, r.size() * pxperpt);
     };
+    const QPen outline(look::OUTLINECOLOUR, std::max(0.5, look::OUTLINE * pxperpt));
     p.save();
     p.resetTransform();
     for (const LegendSwatch& s : plan.swatches) {
@@ -180,8 +188,7 @@ void paintlegend(QPainter& p, const Legend& legend, QPointF at, double pxperpt) 
         } else {
             p.fillRect(box, s.fill);
         }
-        QPen pen(look::OUTLINECOLOUR, std::max(0.5, look::OUTLINE * pxperpt));
-        p.setPen(pen);
+        p.setPen(outline);
         p.setBrush(Qt::NoBrush);
         p.drawRect(box);
     }

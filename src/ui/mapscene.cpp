@@ -85,8 +85,6 @@ double fitscale(const QRectF& box, QSizeF room) {
 
 } // namespace
 
-// The legend goes beside the map, or under it where that leaves the map
-// larger (a page taller than the map's shape), and the two are centred.
 Palette mappalette(const AppState& s, const MapColours& c) {
     const ColourScheme* scheme = findscheme(c.scheme);
     if (s.nclasses < 1 || scheme == nullptr) return {};
@@ -118,6 +116,8 @@ Palette colourscene(MapScene& scene, const AppState& s, const JoinResult& join,
     return palette;
 }
 
+// The legend goes beside the map, or under it where that leaves the map
+// larger (a page taller than the map's shape), and the two are centred.
 PageLayout layoutpage(const MapScene& scene, const QRectF& page, double pxperpt) {
     const QSizeF legend = legendsize(scene.legend()) * pxperpt;
     const double margin = look::MARGIN * pxperpt;

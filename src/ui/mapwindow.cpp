@@ -83,11 +83,12 @@ void fillschemes(QComboBox& box) {
     box.setCurrentIndex(box.findData(qtext(DEFAULT_SCHEME)));
 }
 
-// The classing a map shows, without the working matrices it does not need.
+// The classing a map shows, without the working matrices it does not need:
+// swapped out rather than cleared, since clear() would keep their memory.
 AppState classingof(const AppState& s) {
     AppState copy = s;
-    copy.bestcost.clear();
-    copy.firstindex.clear();
+    std::vector<double>().swap(copy.bestcost);
+    std::vector<std::int16_t>().swap(copy.firstindex);
     return copy;
 }
 
