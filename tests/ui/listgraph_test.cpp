@@ -52,18 +52,6 @@ std::vector<Record> numbered(int n) {
     return rows;
 }
 
-// A shell with data imported and the main window shown.
-struct Loaded : Shell {
-    explicit Loaded(const std::vector<Record>& rows, const char* title = "Test Data") {
-        loadrecords(*state, rows, title);
-        nav.showmain();
-        nav.dataimported();
-    }
-    MainWindow& main() { return *existing<MainWindow>(*this); }
-    // A View menu item; false when it is off.
-    [[nodiscard]] bool menu(const char* item) { return trigger(main(), item); }
-};
-
 QStringList expectedlisting(const AppState& s) {
     return shownrows(listinglines(s));
 }

@@ -4,6 +4,7 @@
 // (which never creates one), and the user's moves: a menu item, a button, an
 // entry of a list.
 
+#include "import/importer.h"
 #include "state/appstate.h"
 #include "ui/classingwindow.h"
 #include "ui/desktop.h"
@@ -98,6 +99,19 @@ inline bool enabled(QWidget& w, const char* name) {
     action->trigger();
     return true;
 }
+
+// A shell with these records imported and the main window shown.
+struct Loaded : Shell {
+    explicit Loaded(const std::vector<Record>& rows, const char* title = "Test Data") {
+        loadrecords(*state, rows, title);
+        nav.showmain();
+        nav.dataimported();
+    }
+    // The main window, shown or hidden behind another.
+    MainWindow& main() { return *existing<MainWindow>(*this); }
+    // A menu item of the main window; false when it is off.
+    [[nodiscard]] bool menu(const char* item) { return trigger(main(), item); }
+};
 
 // Clicks a button as the user would: false, and nothing clicked, when the
 // window has no such button or it is disabled.
