@@ -118,13 +118,7 @@ QAbstractItemView& observationlist(Loaded& sh, bool results) {
         if (!sh.menu(MainWindow::LISTER)) qFatal("List Data is off");
         return *child<QAbstractItemView>(opened<ListingWindow>(sh), ListingWindow::LIST);
     }
-    AppState& s = *sh.state;
-    newclasstable(s, 2);
-    s.method = static_cast<std::int16_t>(Method::Quantiles);
-    if (!computelimits(s).done) qFatal("no limits");
-    assignclasses(s);
-    sh.nav.showresults();
-    return *child<QAbstractItemView>(opened<ResultsWindow>(sh), ResultsWindow::OBSERVATIONS);
+    return *child<QAbstractItemView>(quantilesintwo(sh), ResultsWindow::OBSERVATIONS);
 }
 
 } // namespace
