@@ -143,7 +143,7 @@ void Navigator::openlisting() {
 void Navigator::showgraph(bool fromresults) {
     state_.fromresults = fromresults;
     get<MainWindow>().hide();
-    get<GraphWindow>().open(fromresults);
+    get<GraphWindow>().open();
 }
 
 void Navigator::returnfromgraph() {
