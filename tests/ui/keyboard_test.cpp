@@ -96,10 +96,8 @@ QWidget& reach(Shell& sh, const QString& name) {
         if (!clickitem(*child<QListWidget>(shownwindow(name), "List1"), QStringLiteral(" 1")))
             qFatal("no class 1");
     }
-    if (name == QLatin1String("reporter")) {
-        if (!click(classing("Equal Interval"), ClassingWindow::OK)) qFatal("OK is off");
-    }
-    if (name == QLatin1String("saver") || name == QLatin1String("mapper")) {
+    if (name == QLatin1String("reporter") || name == QLatin1String("saver") ||
+        name == QLatin1String("mapper")) {
         if (!click(classing("Equal Interval"), ClassingWindow::OK)) qFatal("OK is off");
     }
     if (name == QLatin1String("saver")) sh.nav.opensave();
