@@ -45,16 +45,9 @@ std::vector<Record> places(int n) {
     return rows;
 }
 
-// A shell with n observations imported and the main window shown.
-struct Loaded : Shell {
-    explicit Loaded(int n) {
-        loadrecords(*state, places(n), "Benchmark");
-        nav.showmain();
-        nav.dataimported();
-        settle();
-    }
-    MainWindow& main() { return opened<MainWindow>(*this); }
-    static void settle() { QCoreApplication::processEvents(); }
+// n observations imported and the main window shown, settled.
+struct Counties : Loaded {
+    explicit Counties(int n) : Loaded(places(n), "Benchmark") { QCoreApplication::processEvents(); }
 };
 
 void fail(benchmark::State& st, const char* what) {
@@ -70,7 +63,7 @@ void painted(QWidget& w) {
 // Class, with 15 classes by Minimum Variance picked; null, and the benchmark
 // failed, when that cannot be done.
 ClassingWindow* fifteenbyminvar(benchmark::State& st, Loaded& sh) {
-    if (!trigger(sh.main(), MainWindow::CLASS)) {
+    if (!sh.menu(MainWindow::CLASS)) {
         fail(st, "Class is off");
         return nullptr;
     }
@@ -83,7 +76,7 @@ ClassingWindow* fifteenbyminvar(benchmark::State& st, Loaded& sh) {
 }
 
 void BM_ResultsOK(benchmark::State& st) {
-    Loaded sh(static_cast<int>(st.range(0)));
+    Counties sh(static_cast<int>(st.range(0)));
     ClassingWindow* classing = fifteenbyminvar(st, sh);
     if (classing == nullptr) return;
     auto* ok = child<QPushButton>(*classing, ClassingWindow::OK);
@@ -95,9 +88,9 @@ void BM_ResultsOK(benchmark::State& st) {
 }
 
 void BM_ListingOpen(benchmark::State& st) {
-    Loaded sh(static_cast<int>(st.range(0)));
+    Counties sh(static_cast<int>(st.range(0)));
     for (auto _ : st) {
-        if (!trigger(sh.main(), MainWindow::LISTER)) return fail(st, "List Data is off");
+        if (!sh.menu(MainWindow::LISTER)) return fail(st, "List Data is off");
         painted(opened<ListingWindow>(sh));
     }
 }
@@ -108,7 +101,7 @@ GraphWindow& freshgraph(Loaded& sh) {
         old->close();
         flushdeletes();
     }
-    if (!trigger(sh.main(), MainWindow::GRAPH)) qFatal("Graph Data is off");
+    if (!sh.menu(MainWindow::GRAPH)) qFatal("Graph Data is off");
     GraphWindow& win = opened<GraphWindow>(sh);
     win.showNormal();
     win.resize(GRAPHSIZE);
@@ -117,7 +110,7 @@ GraphWindow& freshgraph(Loaded& sh) {
 }
 
 void BM_GraphBegin(benchmark::State& st) {
-    Loaded sh(static_cast<int>(st.range(0)));
+    Counties sh(static_cast<int>(st.range(0)));
     for (auto _ : st) {
         st.PauseTiming();
         GraphWindow& win = freshgraph(sh);
@@ -130,7 +123,7 @@ void BM_GraphBegin(benchmark::State& st) {
 
 // The whole plot painted again, as after the window changes size.
 void BM_GraphRepaint(benchmark::State& st) {
-    Loaded sh(static_cast<int>(st.range(0)));
+    Counties sh(static_cast<int>(st.range(0)));
     GraphWindow& win = freshgraph(sh);
     child<QPushButton>(win, GraphWindow::BEGIN)->click();
     auto& surface = *child<DrawingSurface>(win, GraphWindow::SURFACE);
@@ -155,7 +148,7 @@ void scrollpages(benchmark::State& st, QAbstractItemView& list) {
 }
 
 void BM_ScrollResults(benchmark::State& st) {
-    Loaded sh(static_cast<int>(st.range(0)));
+    Counties sh(static_cast<int>(st.range(0)));
     ClassingWindow* classing = fifteenbyminvar(st, sh);
     if (classing == nullptr) return;
     if (!click(*classing, ClassingWindow::OK)) return fail(st, "OK is off");
@@ -165,8 +158,8 @@ void BM_ScrollResults(benchmark::State& st) {
 }
 
 void BM_ScrollListing(benchmark::State& st) {
-    Loaded sh(static_cast<int>(st.range(0)));
-    if (!trigger(sh.main(), MainWindow::LISTER)) return fail(st, "List Data is off");
+    Counties sh(static_cast<int>(st.range(0)));
+    if (!sh.menu(MainWindow::LISTER)) return fail(st, "List Data is off");
     ListingWindow& listing = opened<ListingWindow>(sh);
     painted(listing);
     scrollpages(st, *child<QAbstractItemView>(listing, ListingWindow::LIST));

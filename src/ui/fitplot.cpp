@@ -17,6 +17,14 @@ const QColor TARGETCOLOUR(0xD5, 0x5E, 0x00);
 constexpr int TICK = 4;
 constexpr int GAP = 6;
 
+// The plot and its legend draw each line with the same pen.
+QPen linepen(int column) {
+    return QPen(LINECOLOURS[column], column == MINVARCOLUMN ? 2.5 : 1.5);
+}
+QPen targetpen() {
+    return QPen(TARGETCOLOUR, 1.5, Qt::DashLine);
+}
+
 } // namespace
 
 FitPlot::FitPlot(QWidget* parent) : QWidget(parent) {
@@ -101,15 +109,14 @@ void FitPlot::drawaxes(QPainter& p) const {
 void FitPlot::drawtarget(QPainter& p) const {
     const QRectF a = area();
     const double y = topixels({0, plot_.target}).y();
-    p.setPen(QPen(TARGETCOLOUR, 1.5, Qt::DashLine));
+    p.setPen(targetpen());
     p.drawLine(QPointF(a.left(), y), QPointF(a.right(), y));
 }
 
 void FitPlot::drawlines(QPainter& p) const {
     for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
         const auto& line = plot_.lines[static_cast<std::size_t>(m)];
-        const bool minvar = m == MINVARCOLUMN;
-        p.setPen(QPen(LINECOLOURS[m], minvar ? 2.5 : 1.5));
+        p.setPen(linepen(m));
         p.setBrush(LINECOLOURS[m]);
         QPainterPath path;
         for (std::size_t i = 0; i < line.size(); ++i) {
@@ -147,8 +154,7 @@ void FitPlot::drawlegend(QPainter& p) const {
     for (int r = 0; r < rows; ++r) {
         const double y = box.top() + GAP + (r + 0.5) * m.height();
         const bool target = r == COMPAREDCOLUMNS;
-        p.setPen(target ? QPen(TARGETCOLOUR, 1.5, Qt::DashLine)
-                        : QPen(LINECOLOURS[r], r == MINVARCOLUMN ? 2.5 : 1.5));
+        p.setPen(target ? targetpen() : linepen(r));
         p.drawLine(QPointF(box.left() + GAP, y), QPointF(box.left() + GAP + swatch - GAP, y));
         p.setPen(palette().color(QPalette::Text));
         p.drawText(QPointF(box.left() + GAP + swatch, y + m.ascent() / 2.0 - 1),

@@ -93,8 +93,7 @@ void GraphWindow::wire() {
     answerkeys(*this, begin_, nullptr, nullptr);
 }
 
-void GraphWindow::open(bool withbreaks) {
-    withbreaks_ = withbreaks;
+void GraphWindow::open() {
     setWindowState(windowState() | Qt::WindowMaximized);
     present(*this);
     const GraphLabels text = graphlabels(state_);
@@ -112,7 +111,7 @@ void GraphWindow::erase() {
 
 void GraphWindow::begin() {
     const GraphGeometry plot =
-        graphgeometry(state_, segmentof(*vertical_), segmentof(*horizontal_), withbreaks_);
+        graphgeometry(state_, segmentof(*vertical_), segmentof(*horizontal_), state_.fromresults);
     std::vector<QPoint> centres;
     centres.reserve(plot.dots.size());
     for (const Point& dot : plot.dots)

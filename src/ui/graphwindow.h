@@ -34,8 +34,9 @@ class GraphWindow : public QWidget {
     explicit GraphWindow(const AppState& s);
 
     // Shows the window maximized with the axis captions of the data; draws
-    // nothing. Begin draws the class breaks from now on when withbreaks is set.
-    void open(bool withbreaks);
+    // nothing. Begin draws the class breaks too when the graph was opened
+    // from the results.
+    void open();
     // A new data set: the dots of the old one belong to no data any more.
     void erase();
 
@@ -51,7 +52,6 @@ class GraphWindow : public QWidget {
     void begin();
 
     const AppState& state_;
-    bool withbreaks_ = false;
     DrawingSurface* surface_ = nullptr;
     SurfaceLine* vertical_ = nullptr;
     SurfaceLine* horizontal_ = nullptr;

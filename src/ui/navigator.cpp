@@ -55,21 +55,13 @@ template <> ClassingWindow* Navigator::make<ClassingWindow>() {
     auto* w = new ClassingWindow(state_, desktop_);
     connect(w, &ClassingWindow::userdefinedchosen, this, &Navigator::openlimits);
     connect(w, &ClassingWindow::classtablechanged, this, &Navigator::followclasstable);
-    connect(w, &ClassingWindow::classed, this, [this] {
-        closeclassing();
-        showresults();
-        recolourmap();
-    });
+    connect(w, &ClassingWindow::classed, this, &Navigator::showresults);
     return w;
 }
 
 template <> LimitsWindow* Navigator::make<LimitsWindow>() {
     auto* w = new LimitsWindow(state_, desktop_);
-    connect(w, &LimitsWindow::classed, this, [this] {
-        closeclassing();
-        showresults();
-        recolourmap();
-    });
+    connect(w, &LimitsWindow::classed, this, &Navigator::showresults);
     return w;
 }
 
@@ -87,7 +79,7 @@ template <> ResultsWindow* Navigator::make<ResultsWindow>() {
 template <> ComparisonWindow* Navigator::make<ComparisonWindow>() {
     auto* w = new ComparisonWindow(state_, desktop_);
     connect(w, &ComparisonWindow::classtablechanged, this, &Navigator::followclasstable);
-    connect(w, &ComparisonWindow::classed, this, &Navigator::showcompared);
+    connect(w, &ComparisonWindow::classed, this, &Navigator::classed);
     return w;
 }
 
@@ -151,7 +143,7 @@ void Navigator::openlisting() {
 void Navigator::showgraph(bool fromresults) {
     state_.fromresults = fromresults;
     get<MainWindow>().hide();
-    get<GraphWindow>().open(fromresults);
+    get<GraphWindow>().open();
 }
 
 void Navigator::returnfromgraph() {
@@ -174,25 +166,22 @@ void Navigator::followclasstable() {
     if (LimitsWindow* w = existing<LimitsWindow>(); w != nullptr && w->isVisible()) w->refill();
 }
 
-void Navigator::closeclassing() {
-    if (ClassingWindow* w = existing<ClassingWindow>()) w->hide();
-    if (methodof(state_) != Method::UserDefined) return;
-    if (LimitsWindow* w = existing<LimitsWindow>()) w->hide();
-}
-
 void Navigator::showresults() {
     const ClassingWindow* classing = existing<ClassingWindow>();
-    get<ResultsWindow>().showresults(classing != nullptr ? classing->methodtext() : QString());
+    classed(classing != nullptr ? classing->methodtext() : QString());
+}
+
+void Navigator::classed(const QString& methodcaption) {
+    if (ClassingWindow* w = existing<ClassingWindow>()) w->hide();
+    if (LimitsWindow* w = existing<LimitsWindow>();
+        w != nullptr && methodof(state_) == Method::UserDefined)
+        w->hide();
+    get<ResultsWindow>().showresults(methodcaption);
+    if (MapWindow* w = existing<MapWindow>(); w != nullptr && w->isVisible()) w->recolour();
 }
 
 void Navigator::opencomparison() {
     get<ComparisonWindow>().open();
-}
-
-void Navigator::showcompared(const QString& methodcaption) {
-    closeclassing();
-    get<ResultsWindow>().showresults(methodcaption);
-    recolourmap();
 }
 
 void Navigator::opensave() {
@@ -201,10 +190,6 @@ void Navigator::opensave() {
 
 void Navigator::openmap() {
     get<MapWindow>().open();
-}
-
-void Navigator::recolourmap() {
-    if (MapWindow* w = existing<MapWindow>(); w != nullptr && w->isVisible()) w->recolour();
 }
 
 void Navigator::closeresults() {

@@ -66,25 +66,20 @@ class Navigator : public QObject {
     // A new number of classes: a shown limits window lists the new classes.
     void followclasstable();
     // A classing is done: the classing window hides, and the limits window
-    // too when the method is User-Defined.
-    void closeclassing();
-    // The results window filled and shown, captioned with what the classing
-    // window's method box holds.
+    // too when the method is User-Defined; the results window is filled and
+    // shown, captioned methodcaption; a shown map window takes the classes.
+    void classed(const QString& methodcaption);
+    // The classing or limits window's classing is done: classed, captioned
+    // with what the classing window's method box holds.
     void showresults();
 
     // The results window's Compare.
     void opencomparison();
-    // A classing chosen in the comparison table is done: the windows as the
-    // classing window's OK leaves them, the results captioned with the
-    // method's name.
-    void showcompared(const QString& methodcaption);
 
     // The results window's Save.
     void opensave();
     // The results window's Map: the map window, coloured by the classing.
     void openmap();
-    // A classing is done: a shown map window takes its classes.
-    void recolourmap();
     // The results window's OK: the classing window's lists emptied, then the
     // main window.
     void closeresults();

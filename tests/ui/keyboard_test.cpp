@@ -61,16 +61,7 @@ void menukeys(MainWindow& main, int right, int down) {
     keyboard(Qt::Key_Return);
 }
 
-// Three states imported and the main window shown.
-struct Loaded : Shell {
-    Loaded() {
-        loadrecords(*state, {{"Maine", 6732}, {"Wisconsin", 23}, {"Arkansas", 458}},
-                    "Three states");
-        nav.showmain();
-        nav.dataimported();
-    }
-    MainWindow& main() { return opened<MainWindow>(*this); }
-};
+const std::vector<Record> THREESTATES = {{"Maine", 6732}, {"Wisconsin", 23}, {"Arkansas", 458}};
 
 QString currentfolder(FolderList& list) {
     const QListWidgetItem* item = list.currentItem();
@@ -105,10 +96,8 @@ QWidget& reach(Shell& sh, const QString& name) {
         if (!clickitem(*child<QListWidget>(shownwindow(name), "List1"), QStringLiteral(" 1")))
             qFatal("no class 1");
     }
-    if (name == QLatin1String("reporter")) {
-        if (!click(classing("Equal Interval"), ClassingWindow::OK)) qFatal("OK is off");
-    }
-    if (name == QLatin1String("saver") || name == QLatin1String("mapper")) {
+    if (name == QLatin1String("reporter") || name == QLatin1String("saver") ||
+        name == QLatin1String("mapper")) {
         if (!click(classing("Equal Interval"), ClassingWindow::OK)) qFatal("OK is off");
     }
     if (name == QLatin1String("saver")) sh.nav.opensave();
@@ -194,8 +183,8 @@ class keyboardtest : public QObject {
         QVERIFY(dir.isValid());
         const QString folder = QFileInfo(dir.path()).canonicalFilePath();
         const WorkingFolder here(folder);
-        Loaded sh;
-        menukeys(sh.main(), 2, 0);
+        Loaded sh(THREESTATES, "Three states");
+        menukeys(opened<MainWindow>(sh), 2, 0);
         ClassingWindow& classing = opened<ClassingWindow>(sh);
         QCOMPARE(focusname(classing), QString::fromLatin1(ClassingWindow::NUMBERS));
         press(classing, Qt::Key_Home);
@@ -306,7 +295,7 @@ class keyboardtest : public QObject {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const WorkingFolder here(dir.path());
-        Loaded sh;
+        Loaded sh(THREESTATES, "Three states");
         QWidget& win = reach(sh, window);
         auto* target = win.findChild<QWidget*>(focus);
         QVERIFY(target != nullptr && target->isEnabled());
@@ -338,7 +327,7 @@ class keyboardtest : public QObject {
     void focusandtab() {
         QFETCH(QString, window);
         QFETCH(QStringList, order);
-        Loaded sh;
+        Loaded sh(THREESTATES, "Three states");
         QWidget& win = reach(sh, window);
         for (int showing = 0; showing < 2; ++showing) {
             win.hide();
@@ -402,7 +391,7 @@ class keyboardtest : public QObject {
     void typenumbers() {
         QFETCH(QString, typed);
         QFETCH(int, classes);
-        Loaded sh;
+        Loaded sh(THREESTATES, "Three states");
         sh.nav.openclassing();
         ClassingWindow& win = opened<ClassingWindow>(sh);
         QCOMPARE(focusname(win), QString::fromLatin1(ClassingWindow::NUMBERS));

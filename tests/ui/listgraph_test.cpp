@@ -52,18 +52,6 @@ std::vector<Record> numbered(int n) {
     return rows;
 }
 
-// A shell with data imported and the main window shown.
-struct Loaded : Shell {
-    explicit Loaded(const std::vector<Record>& rows, const char* title = "Test Data") {
-        loadrecords(*state, rows, title);
-        nav.showmain();
-        nav.dataimported();
-    }
-    MainWindow& main() { return *existing<MainWindow>(*this); }
-    // A View menu item; false when it is off.
-    [[nodiscard]] bool menu(const char* item) { return trigger(main(), item); }
-};
-
 QStringList expectedlisting(const AppState& s) {
     return shownrows(listinglines(s));
 }
@@ -130,13 +118,7 @@ QAbstractItemView& observationlist(Loaded& sh, bool results) {
         if (!sh.menu(MainWindow::LISTER)) qFatal("List Data is off");
         return *child<QAbstractItemView>(opened<ListingWindow>(sh), ListingWindow::LIST);
     }
-    AppState& s = *sh.state;
-    newclasstable(s, 2);
-    s.method = static_cast<std::int16_t>(Method::Quantiles);
-    if (!computelimits(s).done) qFatal("no limits");
-    assignclasses(s);
-    sh.nav.showresults();
-    return *child<QAbstractItemView>(opened<ResultsWindow>(sh), ResultsWindow::OBSERVATIONS);
+    return *child<QAbstractItemView>(quantilesintwo(sh), ResultsWindow::OBSERVATIONS);
 }
 
 } // namespace

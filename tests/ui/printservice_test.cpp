@@ -103,15 +103,9 @@ class ServicePath {
 
 // The results of four states in two classes, shown.
 ResultsWindow& showresults(Shell& sh) {
-    AppState& s = *sh.state;
-    loadrecords(s, {{"Wisconsin", 23}, {"Arkansas", 458}, {"Maine", 6732}, {"Ohio", -12.5}},
+    loadrecords(*sh.state, {{"Wisconsin", 23}, {"Arkansas", 458}, {"Maine", 6732}, {"Ohio", -12.5}},
                 "Not printed");
-    newclasstable(s, 2);
-    s.method = static_cast<std::int16_t>(Method::Quantiles);
-    if (!computelimits(s).done) qFatal("no limits");
-    assignclasses(s);
-    sh.nav.showresults();
-    return opened<ResultsWindow>(sh);
+    return quantilesintwo(sh);
 }
 
 // The printing service as the program asks it, with the PDF file chosen.

@@ -4,6 +4,8 @@
 // (which never creates one), and the user's moves: a menu item, a button, an
 // entry of a list.
 
+#include "classing/classing.h"
+#include "import/importer.h"
 #include "state/appstate.h"
 #include "ui/classingwindow.h"
 #include "ui/desktop.h"
@@ -11,6 +13,7 @@
 #include "ui/importwindow.h"
 #include "ui/mainwindow.h"
 #include "ui/navigator.h"
+#include "ui/resultswindow.h"
 #include "ui/widgets.h"
 
 #include <QAbstractItemView>
@@ -97,6 +100,31 @@ inline bool enabled(QWidget& w, const char* name) {
     }
     action->trigger();
     return true;
+}
+
+// A shell with these records imported and the main window shown.
+struct Loaded : Shell {
+    explicit Loaded(const std::vector<Record>& rows, const char* title = "Test Data") {
+        loadrecords(*state, rows, title);
+        nav.showmain();
+        nav.dataimported();
+    }
+    // The main window, shown or hidden behind another.
+    MainWindow& main() { return *existing<MainWindow>(*this); }
+    // A menu item of the main window; false when it is off.
+    [[nodiscard]] bool menu(const char* item) { return trigger(main(), item); }
+};
+
+// The state's records classed by the core into two quantiles, and the
+// results window showing them.
+inline ResultsWindow& quantilesintwo(Shell& sh) {
+    AppState& s = *sh.state;
+    newclasstable(s, 2);
+    s.method = static_cast<std::int16_t>(Method::Quantiles);
+    if (!computelimits(s).done) qFatal("no limits");
+    assignclasses(s);
+    sh.nav.showresults();
+    return opened<ResultsWindow>(sh);
 }
 
 // Clicks a button as the user would: false, and nothing clicked, when the
