@@ -22,10 +22,6 @@ namespace morvik::ui {
 
 namespace {
 
-const ComparisonCell& cellof(const Comparison& c, int row, int column) {
-    return c.cells[static_cast<std::size_t>(row + 1)][static_cast<std::size_t>(column)];
-}
-
 // The marked cell stands out in bold on a pale tint of its line's colour.
 void setmarked(QTableWidgetItem& item, bool marked) {
     QFont font = item.font();
@@ -146,7 +142,7 @@ void ComparisonWindow::fill() {
     const Figure figure = gvf_->isChecked() ? Figure::Gvf : Figure::Tai;
     for (int row = 0; row < comparison_.rows; ++row) {
         for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
-            const ComparisonCell& cell = cellof(comparison_, row, m);
+            const ComparisonCell& cell = comparison_.at(row + 1, m);
             auto* item = new QTableWidgetItem(qtext(celltext(cell, figure)));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             item->setToolTip(qtext(cell.message));

@@ -32,10 +32,6 @@ const QString TOWNS = QStringLiteral("towns12.txt");
 const QString STATES3 = QStringLiteral("states3.txt");
 const QString TITLE = QStringLiteral("Compared");
 
-const ComparisonCell& cellof(const Comparison& c, int k, int column) {
-    return c.cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];
-}
-
 // Imports a file and classes it into 2 equal intervals through the windows,
 // leaving the results shown.
 ResultsWindow& classed(Shell& sh, const QString& folder, const QString& file) {
@@ -84,7 +80,7 @@ QList<QStringList> celltexts(const Comparison& c, Figure figure) {
     for (int k = 1; k <= c.rows; ++k) {
         QStringList row;
         for (int m = 0; m < COMPAREDCOLUMNS; ++m)
-            row.append(qtext(celltext(cellof(c, k, m), figure)));
+            row.append(qtext(celltext(c.at(k, m), figure)));
         rows.append(row);
     }
     return rows;
