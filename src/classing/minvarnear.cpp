@@ -31,9 +31,10 @@
 //
 // Second pass, over columns in the plain order. The downward chains of a
 // block of neighbouring end positions run side by side to position 1, all
-// lanes adding the same position at once, which gives row 1, and keep d
-// where some cell of the block has its span; each cell then tests its span
-// from the top down, as the plain programme does.
+// lanes adding the same position at once, which gives row 1, and keep their
+// sums where some cell of the block has its span; each cell then forms d
+// from them and tests its span from the top down, as the plain programme
+// does.
 // Its computed candidate is fl(d(i, l) + B(c - 1, i - 1)) with d within
 // E(l) of D (see minvarchains.cpp) and B within (c - 1) G(l) of OPT, so
 // within epsb(l) of C(i, l). The plain winner, and every candidate that ties
@@ -51,12 +52,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+// GCC 12 warns of the undefined vectors inside its own intrinsics (its bug
+// 105593); the warning is placed in the header, so it is silenced there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
 
 namespace morvik {
 namespace {
@@ -119,9 +131,10 @@ struct Spreads {
     }
 };
 
-Spreads nearspreads(const Sums& s, int n) {
+void nearspreads(const Sums& s, int n, Spreads& out) {
     const auto cols = static_cast<std::size_t>(n) + 1;
-    Spreads out{std::vector<double>(cols, 0.0), std::vector<double>(cols, 0.0)};
+    out.fixed.assign(cols, 0.0);
+    out.perclass.assign(cols, 0.0);
     for (int l = 1; l <= n; ++l) {
         const double q = s.p2[static_cast<std::size_t>(l)];
         const double largest = s.most[static_cast<std::size_t>(l)];
@@ -135,7 +148,6 @@ Spreads nearspreads(const Sums& s, int n) {
         out.fixed[static_cast<std::size_t>(l)] = 4 * (2 * (e + 2.1 * U * q + ETA) + 2 * epsq);
         out.perclass[static_cast<std::size_t>(l)] = 8 * (g + epsq);
     }
-    return out;
 }
 
 // Spans of the near sets, cell by cell, row-major like the matrices.
@@ -144,13 +156,105 @@ struct Spans {
     std::vector<std::int16_t> hi;
 };
 
+// One cell of a quick row, from positions p..q: the least quick candidate;
+// lo and hi, the lowest and highest positions whose candidates lie within
+// `width` of it; below, the lowest within max(width, far).
+struct NearCell {
+    double least;
+    int below;
+    int lo;
+    int hi;
+};
+using NearCellFn = NearCell (*)(const PrefixRows&, const double* prev, double* quick, int l, int p,
+                                int q, double width, double far);
+
+NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int l, int p, int q,
+                  double width, double far) {
+    const double least = quickcandidates(rows, prev, quick, l, p, q);
+    const double limit = least + width;
+    const double reach = least + std::max(width, far);
+    NearCell cell{least, p, p, q};
+    while (!(quick[cell.below] <= reach))
+        ++cell.below;
+    cell.lo = cell.below;
+    while (!(quick[cell.lo] <= limit))
+        ++cell.lo;
+    while (!(quick[cell.hi] <= limit))
+        --cell.hi;
+    return cell;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same cell eight positions at a time, its bounds found from masks
+// rather than by steps that each may branch the wrong way: the same
+// operations on the same values, so the same span.
+[[gnu::target("avx512f")]] inline __mmask8 firstlanes(int count) {
+    return count >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << count) - 1);
+}
+
+// The lanes of positions j.. j + 7 of the cell's `count` whose quick
+// candidates lie within bound.
+[[gnu::target("avx512f")]] inline unsigned within(const double* quick, int count, int j,
+                                                  __m512d bound) {
+    const __mmask8 m = firstlanes(count - j);
+    return _mm512_mask_cmp_pd_mask(m, _mm512_maskz_loadu_pd(m, quick + j), bound, _CMP_LE_OQ);
+}
+
+[[gnu::target("avx512f")]] NearCell nearcell512(const PrefixRows& s, const double* prev,
+                                                double* quick, int l, int p, int q, double width,
+                                                double far) {
+    const int count = q - p + 1;
+    const double* const p1 = s.p1 + p - 1;
+    const double* const p2 = s.p2 + p - 1;
+    const double* const before = prev + p - 1;
+    const double* const recip = s.recip + s.n - l + p;
+    double* const out = quick + p;
+    const __m512d s1l = _mm512_set1_pd(s.p1[l]);
+    const __m512d s2l = _mm512_set1_pd(s.p2[l]);
+    __m512d least = _mm512_set1_pd(INF);
+    for (int j = 0; j < count; j += 8) {
+        const __mmask8 m = firstlanes(count - j);
+        const __m512d s1 = _mm512_sub_pd(s1l, _mm512_maskz_loadu_pd(m, p1 + j));
+        const __m512d s2 = _mm512_sub_pd(s2l, _mm512_maskz_loadu_pd(m, p2 + j));
+        const __m512d ss =
+            _mm512_mul_pd(_mm512_mul_pd(s1, s1), _mm512_maskz_loadu_pd(m, recip + j));
+        const __m512d v =
+            _mm512_add_pd(_mm512_sub_pd(s2, ss), _mm512_maskz_loadu_pd(m, before + j));
+        _mm512_mask_storeu_pd(out + j, m, v);
+        least = _mm512_mask_min_pd(least, m, least, v);
+    }
+    least = _mm512_min_pd(least, _mm512_shuffle_f64x2(least, least, 0x4E));
+    least = _mm512_min_pd(least, _mm512_permutex_pd(least, 0x4E));
+    least = _mm512_min_pd(least, _mm512_permute_pd(least, 0x55));
+    NearCell cell{_mm512_cvtsd_f64(least), p, p, q};
+    const __m512d limit = _mm512_set1_pd(cell.least + width);
+    const __m512d reach = _mm512_set1_pd(cell.least + std::max(width, far));
+    // Each bound exists: the least itself lies within both.
+    int j = 0;
+    unsigned m;
+    while (!(m = within(out, count, j, reach)))
+        j += 8;
+    cell.below = p + j + std::countr_zero(m);
+    while (!(m = within(out, count, j, limit)))
+        j += 8;
+    cell.lo = p + j + std::countr_zero(m);
+    j = (count - 1) / 8 * 8;
+    while (!(m = within(out, count, j, limit)))
+        j -= 8;
+    cell.hi = p + j + 31 - std::countl_zero(m);
+    return cell;
+}
+#endif
+
 // One quick row from the one before it; gives up past a budget of tests.
 class QuickRow {
   public:
     QuickRow(const Sums& s, int n, int c, const double* prev, double* own, std::int16_t* lo,
-             std::int16_t* hi, double* quick, const Spreads& spreads, std::int64_t budget)
+             std::int16_t* hi, double* quick, const Spreads& spreads, std::int64_t budget,
+             NearCellFn kernel)
         : s_(s), n_(n), classes_(c - 1), prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick),
-          fixed_(spreads.fixed.data()), perclass_(spreads.perclass.data()), budget_(budget) {}
+          fixed_(spreads.fixed.data()), perclass_(spreads.perclass.data()), budget_(budget),
+          kernel_(kernel) {}
 
     // Cells a..b, whose near sets all lie within positions p..q.
     void solve(int a, int b, int p, int q) {
@@ -189,29 +293,13 @@ class QuickRow {
     // position that the near set of any cell right of it may hold, those
     // needing spreads up to far.
     int cell(int l, int p, int q, double far) {
-        const double least = candidates(l, p, q);
-        const double width = spread(l);
-        const double limit = least + width;
-        const double reach = least + std::max(width, far);
-        int below = p;
-        while (!(quick_[below] <= reach))
-            ++below;
-        int lo = below;
-        while (!(quick_[lo] <= limit))
-            ++lo;
-        int hi = q;
-        while (!(quick_[hi] <= limit))
-            --hi;
-        own_[l] = least;
-        lo_[l] = static_cast<std::int16_t>(lo);
-        hi_[l] = static_cast<std::int16_t>(hi);
+        const NearCell near = kernel_(PrefixRows{s_.p1.data(), s_.p2.data(), s_.recip.data(), n_},
+                                      prev_, quick_, l, p, q, spread(l), far);
+        own_[l] = near.least;
+        lo_[l] = static_cast<std::int16_t>(near.lo);
+        hi_[l] = static_cast<std::int16_t>(near.hi);
         tests_ += q - p + 1;
-        return below;
-    }
-
-    double candidates(int l, int p, int q) const {
-        return quickcandidates(PrefixRows{s_.p1.data(), s_.p2.data(), s_.recip.data(), n_}, prev_,
-                               quick_, l, p, q);
+        return near.below;
     }
 
     const Sums& s_;
@@ -225,20 +313,32 @@ class QuickRow {
     const double* fixed_;
     const double* perclass_;
     std::int64_t budget_;
+    NearCellFn kernel_;
     std::int64_t tests_ = 0;
 };
 
+// The first pass's rows: the previous and the present quick row, and each
+// thread's quick candidates.
+struct QuickRows {
+    std::vector<double> prev;
+    std::vector<double> own;
+    std::vector<double> quick;
+    std::vector<double> quick2;
+};
+
 // The first pass. False when the near sets are too wide to pay.
-bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
+bool findspans(const Sums& s, int n, int k, Spans& spans, QuickRows& rows, Spreads& spreads,
+               NearCellFn kernel, std::int64_t& tests) {
     const auto cols = static_cast<std::size_t>(n) + 1;
     spans.lo.assign(static_cast<std::size_t>(k + 1) * cols, 0);
     spans.hi.assign(static_cast<std::size_t>(k + 1) * cols, 0);
-    std::vector<double> prev(cols, INF);
-    std::vector<double> own(cols, INF);
-    std::vector<double> quick(cols);
-    std::vector<double> quick2;
+    std::vector<double>& prev = rows.prev;
+    std::vector<double>& own = rows.own;
+    prev.assign(cols, INF);
+    own.assign(cols, INF);
+    rows.quick.resize(cols);
     const bool split = n >= 4096 && std::thread::hardware_concurrency() >= 2;
-    if (split) quick2.resize(cols);
+    if (split) rows.quick2.resize(cols);
     for (int l = 1; l <= n; ++l) {
         const double s1 = s.p1[l];
         prev[l] = s.p2[l] - s1 * s1 * s.recip[n - l + 1];
@@ -246,16 +346,16 @@ bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
     // Where the bounds exceed the whole cost, as with a large common offset,
     // nothing is near or far; past a sixteenth of all candidates the
     // stepwise scan is no slower.
-    const Spreads spreads = nearspreads(s, n);
+    nearspreads(s, n, spreads);
     if (!(spreads.at(2, n) < prev[static_cast<std::size_t>(n)])) return false;
     const std::int64_t budget = std::int64_t{k - 1} * n * (n + 64) / 16;
     for (int c = 2; c <= k; ++c) {
         std::fill(own.begin(), own.end(), INF);
         const std::size_t row = static_cast<std::size_t>(c) * cols;
         QuickRow search(s, n, c, prev.data(), own.data(), spans.lo.data() + row,
-                        spans.hi.data() + row, quick.data(), spreads, budget - tests);
+                        spans.hi.data() + row, rows.quick.data(), spreads, budget - tests, kernel);
         if (split)
-            search.solvesplit(c, quick2);
+            search.solvesplit(c, rows.quick2);
         else
             search.solve(c, n, c, n);
         tests += search.tests();
@@ -265,12 +365,13 @@ bool findspans(const Sums& s, int n, int k, Spans& spans, std::int64_t& tests) {
     return true;
 }
 
-// Positions hi down to lo whose d values some cell of the block needs,
-// position p kept in slot `slot + hi - p`.
+// Positions hi down to lo whose sums some cell of the block needs,
+// position p kept in slot `slot + hi - p`; while planning, the row asking.
 struct Segment {
     int hi;
     int lo;
     int slot;
+    int row;
 };
 
 // What a block's chains read and write. Lane j ends at l0 + j; all lanes
@@ -285,7 +386,7 @@ struct ChainJob {
     int nsegments;
     double* s1; // per lane, the sums down to position 1
     double* s2;
-    double* kept; // d by slot, the lanes side by side
+    double* kept; // by slot, the lanes' sums s1 side by side, then their s2
 };
 
 template <int W> struct VecOf {
@@ -296,32 +397,22 @@ static_assert(sizeof(Vec<8>) == 8 * sizeof(double));
 
 constexpr int G = 4; // vectors per sum: enough additions in flight
 
-template <int W> struct Lanes {
-    Vec<W> s1[G] = {};
-    Vec<W> s2[G] = {};
-    Vec<W> end[G]; // each lane's end position
-
-    explicit Lanes(int l0) {
-        for (int g = 0; g < G; ++g)
-            for (int h = 0; h < W; ++h)
-                end[g][h] = l0 + g * W + h;
-    }
-};
-
-// s += v. From AVX2 on, the additions of the squares go to the
-// multiply-add units as v * 1 + s, which rounds once, exactly as the sum;
-// the asm keeps the compiler from turning it back into an addition. Clang
-// checks the asm against the template's own target and gets plain sums.
+// s += v. With FMA the additions of the squares go to the multiply-add
+// units as v * 1 + s, which rounds once, exactly as the sum; where adders
+// and multiply-adders are separate units that doubles the rate, elsewhere
+// it may cost. The asm keeps the compiler from turning it back into an
+// addition; clang checks the asm against the template's own target, so it
+// gets plain sums.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-constexpr int FMAFROM = 4;
+constexpr bool ASMFMA = true;
 #else
-constexpr int FMAFROM = 1 << 30;
+constexpr bool ASMFMA = false;
 #endif
 
-template <int W>
-[[gnu::always_inline]] inline void addfma(Vec<W>& s0, Vec<W>& s1, Vec<W>& s2, Vec<W>& s3,
-                                          const Vec<W>& v) {
-    if constexpr (W >= FMAFROM) {
+template <int W, bool FMA>
+[[gnu::always_inline]] inline void addsquares(Vec<W>& s0, Vec<W>& s1, Vec<W>& s2, Vec<W>& s3,
+                                              const Vec<W>& v) {
+    if constexpr (FMA && ASMFMA && W >= 4) {
         const Vec<W> one = Vec<W>{} + 1.0;
         asm("vfmadd231pd %5, %4, %0\n\t"
             "vfmadd231pd %5, %4, %1\n\t"
@@ -337,92 +428,149 @@ template <int W>
     }
 }
 
-// Every lane adds position p; those that end below p add zeros.
-template <int W, bool ABOVE>
-[[gnu::always_inline]] inline void addstep(Lanes<W>& a, const ChainJob& job, int p) {
-    const Vec<W> x = job.x[p] - Vec<W>{}; // exact: a broadcast
-    const Vec<W> sq = job.sq[p] - Vec<W>{};
-    for (int g = 0; g < G; ++g) {
-        if constexpr (ABOVE) {
-            const Vec<W> zero = {};
-            a.s1[g] += a.end[g] >= p ? x : zero;
-            a.s2[g] += a.end[g] >= p ? sq : zero;
-        } else {
-            a.s1[g] += x;
-            a.s2[g] += sq;
+// The sums of all lanes, G vectors each, held in registers.
+template <int W, bool FMA> struct Run {
+    Vec<W> x0 = {}, x1 = {}, x2 = {}, x3 = {}; // the values'
+    Vec<W> q0 = {}, q1 = {}, q2 = {}, q3 = {}; // their squares'
+    static_assert(G == 4);
+
+    // Positions from down to past, every lane below its end: the bulk of
+    // the work.
+    [[gnu::always_inline]] void add(const ChainJob& job, int from, int past) {
+        for (int p = from; p > past; --p) {
+            const Vec<W> x = job.x[p] - Vec<W>{}; // exact: a broadcast
+            const Vec<W> sq = job.sq[p] - Vec<W>{};
+            x0 += x;
+            x1 += x;
+            x2 += x;
+            x3 += x;
+            addsquares<W, FMA>(q0, q1, q2, q3, sq);
         }
     }
-}
 
-// Positions from down to past, every lane below its end: the bulk of the
-// work, on sums held in registers.
-template <int W>
-[[gnu::always_inline]] inline void addrun(Lanes<W>& a, const ChainJob& job, int from, int past) {
-    Vec<W> x0 = a.s1[0], x1 = a.s1[1], x2 = a.s1[2], x3 = a.s1[3];
-    Vec<W> q0 = a.s2[0], q1 = a.s2[1], q2 = a.s2[2], q3 = a.s2[3];
-    for (int p = from; p > past; --p) {
-        const Vec<W> x = job.x[p] - Vec<W>{}; // exact: a broadcast
+    // Position p above l0: the lanes that end below it add zeros.
+    [[gnu::always_inline]] void addabove(const ChainJob& job, int p) {
+        const Vec<W> x = job.x[p] - Vec<W>{};
         const Vec<W> sq = job.sq[p] - Vec<W>{};
-        x0 += x;
-        x1 += x;
-        x2 += x;
-        x3 += x;
-        addfma<W>(q0, q1, q2, q3, sq);
+        const Vec<W> zero = {};
+        Vec<W> end;
+        for (int h = 0; h < W; ++h)
+            end[h] = job.l0 + h;
+        x0 += end >= p ? x : zero;
+        q0 += end >= p ? sq : zero;
+        x1 += end + W >= p ? x : zero;
+        q1 += end + W >= p ? sq : zero;
+        x2 += end + 2 * W >= p ? x : zero;
+        q2 += end + 2 * W >= p ? sq : zero;
+        x3 += end + 3 * W >= p ? x : zero;
+        q3 += end + 3 * W >= p ? sq : zero;
     }
-    a.s1[0] = x0, a.s1[1] = x1, a.s1[2] = x2, a.s1[3] = x3;
-    a.s2[0] = q0, a.s2[1] = q1, a.s2[2] = q2, a.s2[3] = q3;
+
+    // The s1 of every lane, then the s2.
+    [[gnu::always_inline]] void store(double* out) const {
+        const Vec<W> all[2 * G] = {x0, x1, x2, x3, q0, q1, q2, q3};
+        std::memcpy(out, all, sizeof all);
+    }
+};
+
+template <int W> double* slot(const ChainJob& job, const Segment& s, int p) {
+    return job.kept + static_cast<std::size_t>(s.slot + s.hi - p) * 2 * G * W;
 }
 
-// Positions from down to past.
-template <int W>
-[[gnu::always_inline]] inline void addsteps(Lanes<W>& a, const ChainJob& job, int from, int past) {
-    for (; from > past && from > job.l0; --from)
-        addstep<W, true>(a, job, from);
-    if (from > past) addrun<W>(a, job, from, past);
-}
-
-template <int W> [[gnu::always_inline]] inline void runchain(const ChainJob& job) {
-    Lanes<W> a(job.l0);
-    int p = job.top;
-    for (int seg = 0; seg < job.nsegments; ++seg) {
-        const Segment& s = job.segments[seg];
-        addsteps<W>(a, job, p, s.hi);
-        p = std::min(p, s.hi);
-        for (; p >= s.lo; --p) {
-            addsteps<W>(a, job, p, p - 1);
-            double* const out = job.kept + static_cast<std::size_t>(s.slot + s.hi - p) * G * W;
-            for (int g = 0; g < G; ++g) {
-                const Vec<W> w = a.end[g] - (p - 1.0);
-                const Vec<W> d = a.s2[g] - a.s1[g] * a.s1[g] / w;
-                std::memcpy(out + g * W, &d, sizeof d);
-            }
+template <int W, bool FMA> [[gnu::always_inline]] inline void runchain(const ChainJob& job) {
+    Run<W, FMA> r;
+    int p = job.top; // the next position to add
+    int seg = 0;
+    for (; p > job.l0; --p) {
+        r.addabove(job, p);
+        if (seg < job.nsegments && p <= job.segments[seg].hi) {
+            r.store(slot<W>(job, job.segments[seg], p));
+            if (p == job.segments[seg].lo) ++seg;
         }
     }
-    addsteps<W>(a, job, p, 0);
-    for (int g = 0; g < G; ++g) {
-        std::memcpy(job.s1 + g * W, &a.s1[g], sizeof a.s1[g]);
-        std::memcpy(job.s2 + g * W, &a.s2[g], sizeof a.s2[g]);
+    for (; seg < job.nsegments; ++seg) {
+        const Segment& s = job.segments[seg];
+        if (p > s.hi) {
+            r.add(job, p, s.hi);
+            p = s.hi;
+        }
+        for (; p >= s.lo; --p) {
+            r.add(job, p, p - 1);
+            r.store(slot<W>(job, s, p));
+        }
     }
+    r.add(job, p, 0);
+    double last[2 * G * W];
+    r.store(last);
+    std::memcpy(job.s1, last, sizeof last / 2);
+    std::memcpy(job.s2, last + G * W, sizeof last / 2);
 }
+
+using ChainFn = void (*)(const ChainJob&);
 
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx512f")]] void chainavx512(const ChainJob& job) {
-    runchain<8>(job);
+template <bool FMA> [[gnu::target("avx512f")]] void chainavx512(const ChainJob& job) {
+    runchain<8, FMA>(job);
 }
-[[gnu::target("avx2,fma")]] void chainavx2(const ChainJob& job) {
-    runchain<4>(job);
+template <bool FMA> [[gnu::target("avx2,fma")]] void chainavx2(const ChainJob& job) {
+    runchain<4, FMA>(job);
 }
 #endif
 void chainpairs(const ChainJob& job) {
-    runchain<2>(job);
+    runchain<2, false>(job);
+}
+
+ChainFn chainof(ChainWidth width) {
+#if defined(__x86_64__) || defined(__i386__)
+    switch (width) {
+    case ChainWidth::avx512:
+        return chainavx512<false>;
+    case ChainWidth::avx512fma:
+        return chainavx512<true>;
+    case ChainWidth::avx2:
+        return chainavx2<false>;
+    case ChainWidth::avx2fma:
+        return chainavx2<true>;
+    default:
+        break;
+    }
+#endif
+    return chainpairs;
+}
+
+int vectorwidth(ChainWidth width) {
+    switch (width) {
+    case ChainWidth::avx512:
+    case ChainWidth::avx512fma:
+        return 8;
+    case ChainWidth::avx2:
+    case ChainWidth::avx2fma:
+        return 4;
+    default:
+        return 2;
+    }
 }
 
 // The second pass with LANES = G W end positions per block.
-// The chains of one block and the d values they keep.
+// The chains of one block and the sums they keep; row c's sums at
+// position p are in slot rowbase[c] - p.
 struct BlockWork {
     std::vector<Segment> wanted;
     std::vector<Segment> segments;
+    std::vector<int> rowbase;
     std::vector<double> kept;
+};
+
+// The main thread's block and the worker's ring of blocks: its k-th block
+// may go into buffer k % RING once the block that last used it is scanned.
+constexpr int RING = 8;
+
+// What the second pass works in: the values, their squares, the blocks.
+struct ColumnWork {
+    std::vector<double> x;
+    std::vector<double> sq;
+    BlockWork mine;
+    BlockWork theirs[RING];
 };
 
 // The second pass with LANES = G W end positions per block. Cells need the
@@ -434,9 +582,10 @@ template <int W> class ColumnPass {
     static constexpr int LANES = G * W;
 
     ColumnPass(const MinVarCells& cells, std::span<const double> values, const Spans& spans,
-               void (*chain)(const ChainJob&))
-        : cells_(cells), spans_(spans), chain_(chain), x_(static_cast<std::size_t>(cells.n) + 1),
-          sq_(static_cast<std::size_t>(cells.n) + 1) {
+               ColumnWork& work, ChainFn chain)
+        : cells_(cells), spans_(spans), work_(work), chain_(chain), x_(work.x), sq_(work.sq) {
+        x_.resize(static_cast<std::size_t>(cells.n) + 1);
+        sq_.resize(static_cast<std::size_t>(cells.n) + 1);
         for (int i = 1; i <= cells.n; ++i) {
             const double v = values[static_cast<std::size_t>(i)];
             x_[static_cast<std::size_t>(i)] = v;
@@ -447,10 +596,9 @@ template <int W> class ColumnPass {
     std::int64_t run() {
         const int blocks = (cells_.n - 2) / LANES + 1;
         if (cells_.n < 4096 || std::thread::hardware_concurrency() < 2) {
-            BlockWork work;
             for (int b = 0; b < blocks; ++b) {
-                chains(b, work);
-                scan(b, work);
+                chains(b, work_.mine);
+                scan(b, work_.mine);
             }
         } else {
             runtwo(blocks);
@@ -461,17 +609,14 @@ template <int W> class ColumnPass {
   private:
     int start(int b) const { return 2 + b * LANES; }
 
-    // The main thread scans every block and runs the chains of one block in
-    // three, which evens out the work; the worker runs the others ahead,
-    // into a ring of buffers: its k-th block may go into buffer k % RING
-    // once the block that last used it is scanned.
-    static constexpr int RING = 8;
-    static bool mainchains(int b) { return b % 3 == 0; }
-    static int workerindex(int b) { return b - (b + 2) / 3; }
+    // The main thread scans every block and runs the chains of three blocks
+    // in seven, which evens out the work; the worker runs the others ahead.
+    static bool mainchains(int b) { return b * 3 % 7 < 3; }
+    static int workerindex(int b) { return b - (b * 3 + 6) / 7; }
 
     void runtwo(int blocks) {
-        BlockWork mine;
-        BlockWork theirs[RING];
+        BlockWork& mine = work_.mine;
+        BlockWork* const theirs = work_.theirs;
         std::atomic<int> ready{-1};
         std::atomic<int> scanned{-1};
         std::thread worker([&] {
@@ -501,6 +646,10 @@ template <int W> class ColumnPass {
     }
 
     static void waitfor(std::atomic<int>& counter, int value) {
+        for (int spin = 0; spin < (1 << 20); ++spin) {
+            if (counter.load(std::memory_order_acquire) >= value) return;
+            __builtin_ia32_pause();
+        }
         for (int now = counter.load(std::memory_order_acquire); now < value;
              now = counter.load(std::memory_order_acquire))
             counter.wait(now, std::memory_order_acquire);
@@ -511,8 +660,9 @@ template <int W> class ColumnPass {
     // rows; gaps of a few positions are cheaper kept than skipped.
     void plan(int l0, int top, BlockWork& work) const {
         work.wanted.clear();
+        work.rowbase.resize(static_cast<std::size_t>(cells_.k) + 1);
         for (int c = 2; c <= std::min(cells_.k, top); ++c) {
-            Segment w{0, std::numeric_limits<int>::max(), 0};
+            Segment w{0, std::numeric_limits<int>::max(), 0, c};
             for (int l = std::max(l0, c); l <= top; ++l) {
                 w.hi = std::max<int>(w.hi, spans_.hi[cells_.at(c, l)]);
                 w.lo = std::min<int>(w.lo, spans_.lo[cells_.at(c, l)]);
@@ -529,11 +679,13 @@ template <int W> class ColumnPass {
                 slots += std::max(0, last.lo - w.lo);
                 last.lo = std::min(last.lo, w.lo);
             } else {
-                work.segments.push_back({w.hi, w.lo, slots});
+                work.segments.push_back({w.hi, w.lo, slots, 0});
                 slots += w.hi - w.lo + 1;
             }
+            const Segment& holder = work.segments.back();
+            work.rowbase[static_cast<std::size_t>(w.row)] = holder.slot + holder.hi;
         }
-        work.kept.resize(static_cast<std::size_t>(slots) * LANES);
+        work.kept.resize(static_cast<std::size_t>(slots) * 2 * LANES);
     }
 
     // Runs block b's chains; writes row 1 of its columns.
@@ -564,14 +716,6 @@ template <int W> class ColumnPass {
             column(l0 + j, j, work);
     }
 
-    // d of positions i = hi, hi - 1, ... of lane j at kept(j, hi)[(hi - i) * LANES].
-    static const double* kept(const BlockWork& work, int j, int hi) {
-        auto s = std::upper_bound(work.segments.begin(), work.segments.end(), hi,
-                                  [](int v, const Segment& g) { return v > g.hi; });
-        --s;
-        return work.kept.data() + static_cast<std::size_t>(s->slot + s->hi - hi) * LANES + j;
-    }
-
     void column(int l, int j, const BlockWork& work) {
         for (int c = 2; c <= cells_.k; ++c) {
             std::int16_t* const firsts = cells_.firstrow(c);
@@ -581,12 +725,17 @@ template <int W> class ColumnPass {
             }
             const int lo = spans_.lo[cells_.at(c, l)];
             const int hi = spans_.hi[cells_.at(c, l)];
-            const double* const d = kept(work, j, hi);
+            const int base = work.rowbase[static_cast<std::size_t>(c)];
             const double* const prev = cells_.costrow(c - 1);
             double best = INF;
             int first = hi;
             for (int i = hi; i >= lo; --i) {
-                const double cand = d[static_cast<std::size_t>(hi - i) * LANES] + prev[i - 1];
+                const double* const sums =
+                    work.kept.data() + static_cast<std::size_t>(base - i) * 2 * LANES + j;
+                const double s1 = sums[0];
+                const double w = l - i + 1;
+                const double d = sums[LANES] - s1 * s1 / w;
+                const double cand = d + prev[i - 1];
                 if (!(best < cand)) {
                     best = cand;
                     first = i;
@@ -600,16 +749,47 @@ template <int W> class ColumnPass {
 
     const MinVarCells& cells_;
     const Spans& spans_;
-    void (*chain_)(const ChainJob&);
-    std::vector<double> x_;
-    std::vector<double> sq_;
+    ColumnWork& work_;
+    ChainFn chain_;
+    std::vector<double>& x_;
+    std::vector<double>& sq_;
     std::int64_t tests_ = 0;
 };
 
+// Which of two ways of the same width runs one block's chains sooner here,
+// over a few thousand positions, best of five; they give the same bits.
+ChainWidth quicker(ChainWidth a, ChainWidth b) {
+    constexpr int top = 4096;
+    const int lanes = G * vectorwidth(a);
+    std::vector<double> x(top + 1);
+    for (int i = 1; i <= top; ++i)
+        x[static_cast<std::size_t>(i)] = 0.1 * i;
+    std::vector<double> sums(2 * static_cast<std::size_t>(lanes));
+    const ChainJob job{x.data(), x.data(),    top - lanes + 1,     top,    nullptr,
+                       0,        sums.data(), sums.data() + lanes, nullptr};
+    const auto time = [&job](ChainWidth w) {
+        const auto start = std::chrono::steady_clock::now();
+        chainof(w)(job);
+        return std::chrono::steady_clock::now() - start;
+    };
+    auto besta = time(a);
+    auto bestb = time(b);
+    for (int trial = 0; trial < 4; ++trial) {
+        besta = std::min(besta, time(a));
+        bestb = std::min(bestb, time(b));
+    }
+    return bestb < besta ? b : a;
+}
+
 ChainWidth widest() {
-    if (chainwidthsupported(ChainWidth::avx512)) return ChainWidth::avx512;
-    if (chainwidthsupported(ChainWidth::avx2)) return ChainWidth::avx2;
-    return ChainWidth::pairs;
+    static const ChainWidth chosen = [] {
+        if (chainwidthsupported(ChainWidth::avx512))
+            return quicker(ChainWidth::avx512, ChainWidth::avx512fma);
+        if (chainwidthsupported(ChainWidth::avx2))
+            return quicker(ChainWidth::avx2, ChainWidth::avx2fma);
+        return ChainWidth::pairs;
+    }();
+    return chosen;
 }
 
 } // namespace
@@ -618,8 +798,10 @@ bool chainwidthsupported(ChainWidth width) {
 #if defined(__x86_64__) || defined(__i386__)
     switch (width) {
     case ChainWidth::avx512:
+    case ChainWidth::avx512fma:
         return __builtin_cpu_supports("avx512f");
     case ChainWidth::avx2:
+    case ChainWidth::avx2fma:
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     default:
         return true;
@@ -631,23 +813,31 @@ bool chainwidthsupported(ChainWidth width) {
 
 bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
               std::int64_t& tests) {
-    Sums sums;
-    Spans spans;
+    // Some megabytes on a full table, kept on each thread that classes:
+    // pages faulted in afresh on every call can cost more than the scan.
+    static thread_local struct {
+        Sums sums;
+        Spreads spreads;
+        Spans spans;
+        QuickRows rows;
+        ColumnWork columns;
+    } work;
     tests = 0;
-    if (!prepare(x, cells.n, sums) || !findspans(sums, cells.n, cells.k, spans, tests))
-        return false;
     if (width == ChainWidth::best) width = widest();
+    NearCellFn kernel = nearcell;
 #if defined(__x86_64__) || defined(__i386__)
-    if (width == ChainWidth::avx512) {
-        tests += ColumnPass<8>(cells, x, spans, chainavx512).run();
-        return true;
-    }
-    if (width == ChainWidth::avx2) {
-        tests += ColumnPass<4>(cells, x, spans, chainavx2).run();
-        return true;
-    }
+    if (vectorwidth(width) == 8) kernel = nearcell512;
 #endif
-    tests += ColumnPass<2>(cells, x, spans, chainpairs).run();
+    if (!prepare(x, cells.n, work.sums) ||
+        !findspans(work.sums, cells.n, cells.k, work.spans, work.rows, work.spreads, kernel, tests))
+        return false;
+    const ChainFn chain = chainof(width);
+    if (vectorwidth(width) == 8)
+        tests += ColumnPass<8>(cells, x, work.spans, work.columns, chain).run();
+    else if (vectorwidth(width) == 4)
+        tests += ColumnPass<4>(cells, x, work.spans, work.columns, chain).run();
+    else
+        tests += ColumnPass<2>(cells, x, work.spans, work.columns, chain).run();
     return true;
 }
 

@@ -102,9 +102,10 @@ bool sumsareexact(std::span<const double> x);
 std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x);
 
 // The widths the chains of chainedscan may run at: pairs of lanes on any
-// processor, four or eight with AVX2 or AVX-512. Every one gives the same
-// bits; best is the widest this processor has.
-enum class ChainWidth { best, pairs, avx2, avx512 };
+// processor, four or eight with AVX2 or AVX-512, the squares' additions on
+// the adders or (fma) the multiply-adders. Every one gives the same bits;
+// best is the widest this processor has, in the way that runs quicker here.
+enum class ChainWidth { best, pairs, avx2, avx2fma, avx512, avx512fma };
 bool chainwidthsupported(ChainWidth width);
 
 // For any data: each class's sums are chained down from its end position,

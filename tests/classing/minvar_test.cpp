@@ -257,7 +257,8 @@ struct WidthCase {
 
 class ChainWidths : public testing::TestWithParam<WidthCase> {};
 
-// The chains run as wide as the processor allows; every width must give the
+// The chains run as wide as the processor allows, and the first pass's
+// cells eight at a time with AVX-512; every width and way must give the
 // plain loops' bits, from blocks wider than the table to many blocks, on one
 // thread or two.
 TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
@@ -292,7 +293,9 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
 INSTANTIATE_TEST_SUITE_P(Widths, ChainWidths,
                          testing::Values(WidthCase{"Pairs", ChainWidth::pairs},
                                          WidthCase{"Avx2", ChainWidth::avx2},
-                                         WidthCase{"Avx512", ChainWidth::avx512}),
+                                         WidthCase{"Avx2Fma", ChainWidth::avx2fma},
+                                         WidthCase{"Avx512", ChainWidth::avx512},
+                                         WidthCase{"Avx512Fma", ChainWidth::avx512fma}),
                          CaseName{});
 
 struct ExactCase {
