@@ -74,15 +74,14 @@ struct PrefixSums {
     std::vector<double> p2; // p2[l]: sum of their squares
 };
 
-PrefixSums prefixsums(std::span<const double> x, int n) {
-    PrefixSums s{std::vector<double>(static_cast<std::size_t>(n) + 1),
-                 std::vector<double>(static_cast<std::size_t>(n) + 1)};
+void prefixsums(std::span<const double> x, int n, PrefixSums& s) {
+    s.p1.assign(static_cast<std::size_t>(n) + 1, 0.0);
+    s.p2.assign(static_cast<std::size_t>(n) + 1, 0.0);
     for (int i = 1; i <= n; ++i) {
         const double v = x[static_cast<std::size_t>(i)];
         s.p1[i] = s.p1[i - 1] + v;
         s.p2[i] = s.p2[i - 1] + v * v;
     }
-    return s;
 }
 
 // d of the run i..l, bit for bit as the plain programme computes it.
@@ -103,11 +102,10 @@ double nearspread(const double* prev, int c, int n, double p2) {
 
 // The rounded reciprocals of the class sizes, falling: recip[j] = 1 / (n + 1 - j),
 // so that positions i, i + 1 of cell l find theirs at recip[n - l + i], side by side.
-std::vector<double> fallingreciprocals(int n) {
-    std::vector<double> recip(static_cast<std::size_t>(n) + 1);
+void fallingreciprocals(int n, std::vector<double>& recip) {
+    recip.assign(static_cast<std::size_t>(n) + 1, 0.0);
     for (int j = 1; j <= n; ++j)
         recip[j] = 1.0 / (n + 1 - j);
-    return recip;
 }
 
 // Fills the cells (c, c..n) of one row from the row before it.
@@ -211,12 +209,21 @@ bool sumsareexact(std::span<const double> x) {
 
 std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x) {
     const int n = cells.n;
-    const PrefixSums sums = prefixsums(x, n);
+    // Kept from call to call, as the near-set scan keeps its own (see there).
+    static thread_local struct {
+        PrefixSums sums;
+        std::vector<double> recip;
+        std::vector<double> scratch;
+    } work;
+    const PrefixSums& sums = work.sums;
+    prefixsums(x, n, work.sums);
     double* const row1 = cells.costrow(1);
     for (int l = 2; l <= n; ++l)
         row1[l] = sqdev(sums.p1.data(), sums.p2.data(), 1, l);
-    const std::vector<double> recip = fallingreciprocals(n);
-    std::vector<double> scratch(static_cast<std::size_t>(n) + 1);
+    const std::vector<double>& recip = work.recip;
+    fallingreciprocals(n, work.recip);
+    std::vector<double>& scratch = work.scratch;
+    scratch.resize(static_cast<std::size_t>(n) + 1);
     std::int64_t tests = 0;
     for (int c = 2; c <= cells.k; ++c) {
         // Fewer positions than classes: every candidate is +infinity, and
