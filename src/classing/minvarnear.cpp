@@ -201,33 +201,54 @@ NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int
     return _mm512_mask_cmp_pd_mask(m, _mm512_maskz_loadu_pd(m, quick + j), bound, _CMP_LE_OQ);
 }
 
+// The quick candidates of cell l at positions p + j .. p + j + 7, those
+// of the first `count` lanes of m.
+[[gnu::target("avx512f")]] inline __m512d candidates8(const PrefixRows& s, const double* prev,
+                                                      int l, int p, int j, __mmask8 m) {
+    const int i = p + j; // the first position
+    const __m512d s1 =
+        _mm512_sub_pd(_mm512_set1_pd(s.p1[l]), _mm512_maskz_loadu_pd(m, s.p1 + i - 1));
+    const __m512d s2 =
+        _mm512_sub_pd(_mm512_set1_pd(s.p2[l]), _mm512_maskz_loadu_pd(m, s.p2 + i - 1));
+    const __m512d ss =
+        _mm512_mul_pd(_mm512_mul_pd(s1, s1), _mm512_maskz_loadu_pd(m, s.recip + s.n - l + i));
+    return _mm512_add_pd(_mm512_sub_pd(s2, ss), _mm512_maskz_loadu_pd(m, prev + i - 1));
+}
+
+[[gnu::target("avx512f")]] inline double leastof(__m512d v) {
+    v = _mm512_min_pd(v, _mm512_shuffle_f64x2(v, v, 0x4E));
+    v = _mm512_min_pd(v, _mm512_permutex_pd(v, 0x4E));
+    v = _mm512_min_pd(v, _mm512_permute_pd(v, 0x55));
+    return _mm512_cvtsd_f64(v);
+}
+
 [[gnu::target("avx512f")]] NearCell nearcell512(const PrefixRows& s, const double* prev,
                                                 double* quick, int l, int p, int q, double width,
                                                 double far) {
     const int count = q - p + 1;
-    const double* const p1 = s.p1 + p - 1;
-    const double* const p2 = s.p2 + p - 1;
-    const double* const before = prev + p - 1;
-    const double* const recip = s.recip + s.n - l + p;
+    if (count <= 8) {
+        // Nearly every cell: one vector, kept in its register.
+        const __mmask8 m = firstlanes(count);
+        const __m512d v = candidates8(s, prev, l, p, 0, m);
+        NearCell cell{leastof(_mm512_mask_blend_pd(m, _mm512_set1_pd(INF), v)), p, p, q};
+        const unsigned near =
+            _mm512_mask_cmp_pd_mask(m, v, _mm512_set1_pd(cell.least + width), _CMP_LE_OQ);
+        const unsigned reached = _mm512_mask_cmp_pd_mask(
+            m, v, _mm512_set1_pd(cell.least + std::max(width, far)), _CMP_LE_OQ);
+        cell.below = p + std::countr_zero(reached);
+        cell.lo = p + std::countr_zero(near);
+        cell.hi = p + 31 - std::countl_zero(near);
+        return cell;
+    }
     double* const out = quick + p;
-    const __m512d s1l = _mm512_set1_pd(s.p1[l]);
-    const __m512d s2l = _mm512_set1_pd(s.p2[l]);
     __m512d least = _mm512_set1_pd(INF);
     for (int j = 0; j < count; j += 8) {
         const __mmask8 m = firstlanes(count - j);
-        const __m512d s1 = _mm512_sub_pd(s1l, _mm512_maskz_loadu_pd(m, p1 + j));
-        const __m512d s2 = _mm512_sub_pd(s2l, _mm512_maskz_loadu_pd(m, p2 + j));
-        const __m512d ss =
-            _mm512_mul_pd(_mm512_mul_pd(s1, s1), _mm512_maskz_loadu_pd(m, recip + j));
-        const __m512d v =
-            _mm512_add_pd(_mm512_sub_pd(s2, ss), _mm512_maskz_loadu_pd(m, before + j));
+        const __m512d v = candidates8(s, prev, l, p, j, m);
         _mm512_mask_storeu_pd(out + j, m, v);
         least = _mm512_mask_min_pd(least, m, least, v);
     }
-    least = _mm512_min_pd(least, _mm512_shuffle_f64x2(least, least, 0x4E));
-    least = _mm512_min_pd(least, _mm512_permutex_pd(least, 0x4E));
-    least = _mm512_min_pd(least, _mm512_permute_pd(least, 0x55));
-    NearCell cell{_mm512_cvtsd_f64(least), p, p, q};
+    NearCell cell{leastof(least), p, p, q};
     const __m512d limit = _mm512_set1_pd(cell.least + width);
     const __m512d reach = _mm512_set1_pd(cell.least + std::max(width, far));
     // Each bound exists: the least itself lies within both.
@@ -246,6 +267,10 @@ NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int
     return cell;
 }
 #endif
+
+// Columns of the first pass's chunks: a whole number of blocks at every
+// width.
+constexpr int CHUNK = 2048;
 
 // One quick row from the one before it; gives up past a budget of tests.
 class QuickRow {
@@ -270,18 +295,14 @@ class QuickRow {
         }
     }
 
-    // As solve(c, n, c, n), the cells left of the middle one on a second
-    // thread with scratch of its own; each cell is found as by solve().
-    void solvesplit(int c, std::vector<double>& scratch) {
-        const int l = c + (n_ - c) / 2;
-        const int below = cell(l, c, l, spread(n_));
-        QuickRow left(*this);
-        left.quick_ = scratch.data();
-        left.tests_ = 0;
-        std::thread worker([&left, c, l, hi = hi_[l]] { left.solve(c, l - 1, c, hi); });
-        solve(l + 1, n_, below, n_);
-        worker.join();
-        tests_ += left.tests_;
+    // Cells a..b, whose near sets lie at or above p, with no bound from
+    // the right. The last goes first: its span bounds the others from above
+    // and, found with the next chunk's spread, every cell of the next CHUNK
+    // from below, which position it returns.
+    int solvechunk(int a, int b, int p) {
+        const int below = cell(b, p, b, spread(std::min(n_, b + CHUNK)));
+        solve(a, b - 1, p, hi_[b]);
+        return below;
     }
 
     std::int64_t tests() const { return tests_; }
@@ -318,53 +339,82 @@ class QuickRow {
     std::int64_t tests_ = 0;
 };
 
-// The first pass's rows: the previous and the present quick row, and each
-// thread's quick candidates.
-struct QuickRows {
-    std::vector<double> prev;
-    std::vector<double> own;
-    std::vector<double> quick;
-    std::vector<double> quick2;
-};
+// The first pass, in chunks of CHUNK columns, each taking every row in turn.
+// A chunk's cells need nothing right of it, so the second pass may start on
+// a chunk once it is done; low[c] carries to the next chunk the lowest
+// position any of its cells in row c may need.
 
-// The first pass. False when the near sets are too wide to pay.
-bool findspans(const Sums& s, int n, int k, Spans& spans, QuickRows& rows, Spreads& spreads,
-               NearCellFn kernel, std::int64_t& tests) {
-    const auto cols = static_cast<std::size_t>(n) + 1;
-    spans.lo.assign(static_cast<std::size_t>(k + 1) * cols, 0);
-    spans.hi.assign(static_cast<std::size_t>(k + 1) * cols, 0);
-    std::vector<double>& prev = rows.prev;
-    std::vector<double>& own = rows.own;
-    prev.assign(cols, INF);
-    own.assign(cols, INF);
-    rows.quick.resize(cols);
-    const bool split = n >= 4096 && std::thread::hardware_concurrency() >= 2;
-    if (split) rows.quick2.resize(cols);
-    for (int l = 1; l <= n; ++l) {
-        const double s1 = s.p1[l];
-        prev[l] = s.p2[l] - s1 * s1 * s.recip[n - l + 1];
+class SpanFinder {
+  public:
+    SpanFinder(const Sums& s, int n, int k, Spans& spans, std::vector<double>& quickrows,
+               std::vector<double>& scratch, Spreads& spreads, NearCellFn kernel)
+        : s_(s), n_(n), k_(k), spans_(spans), rows_(quickrows), scratch_(scratch),
+          spreads_(spreads), kernel_(kernel) {}
+
+    // Row 1's quick values. False where the bounds exceed the whole cost, as
+    // with a large common offset: nothing is near or far.
+    bool start() {
+        // Every cell of row c from c on is written before it is read; the
+        // others are never read.
+        const auto cells = static_cast<std::size_t>(k_ + 1) * cols();
+        spans_.lo.resize(cells);
+        spans_.hi.resize(cells);
+        rows_.resize(cells);
+        scratch_.resize(cols());
+        low_.resize(static_cast<std::size_t>(k_) + 1);
+        for (int c = 1; c <= k_; ++c)
+            low_[static_cast<std::size_t>(c)] = c;
+        double* const first = row(1);
+        for (int l = 1; l <= n_; ++l) {
+            const double s1 = s_.p1[l];
+            first[l] = s_.p2[l] - s1 * s1 * s_.recip[n_ - l + 1];
+        }
+        nearspreads(s_, n_, spreads_);
+        return spreads_.at(2, n_) < first[n_];
     }
-    // Where the bounds exceed the whole cost, as with a large common offset,
-    // nothing is near or far; past a sixteenth of all candidates the
-    // stepwise scan is no slower.
-    nearspreads(s, n, spreads);
-    if (!(spreads.at(2, n) < prev[static_cast<std::size_t>(n)])) return false;
-    const std::int64_t budget = std::int64_t{k - 1} * n * (n + 64) / 16;
-    for (int c = 2; c <= k; ++c) {
-        std::fill(own.begin(), own.end(), INF);
-        const std::size_t row = static_cast<std::size_t>(c) * cols;
-        QuickRow search(s, n, c, prev.data(), own.data(), spans.lo.data() + row,
-                        spans.hi.data() + row, rows.quick.data(), spreads, budget - tests, kernel);
-        if (split)
-            search.solvesplit(c, rows.quick2);
-        else
-            search.solve(c, n, c, n);
-        tests += search.tests();
-        if (!search.done()) return false;
-        std::swap(prev, own);
+
+    // Every row's cells in columns from..to. False past the budget, a
+    // sixteenth of all candidates, where the stepwise scan is no slower.
+    bool chunk(int from, int to) {
+        const std::int64_t budget = std::int64_t{k_ - 1} * n_ * (n_ + 64) / 16;
+        for (int c = 2; c <= k_; ++c) {
+            if (std::max(from, c) > to) continue;
+            const std::size_t at = static_cast<std::size_t>(c) * cols();
+            QuickRow search(s_, n_, c, row(c - 1), row(c), spans_.lo.data() + at,
+                            spans_.hi.data() + at, scratch_.data(), spreads_, budget - tests_,
+                            kernel_);
+            int& low = low_[static_cast<std::size_t>(c)];
+            low = search.solvechunk(std::max(from, c), to, low);
+            tests_ += search.tests();
+            if (!search.done()) return false;
+        }
+        return true;
     }
-    return true;
-}
+
+    // All chunks, one after another.
+    bool all() {
+        for (int from = 2; from <= n_; from += CHUNK)
+            if (!chunk(from, std::min(n_, from + CHUNK - 1))) return false;
+        return true;
+    }
+
+    std::int64_t tests() const { return tests_; }
+
+  private:
+    std::size_t cols() const { return static_cast<std::size_t>(n_) + 1; }
+    double* row(int c) { return rows_.data() + static_cast<std::size_t>(c) * cols(); }
+
+    const Sums& s_;
+    int n_;
+    int k_;
+    Spans& spans_;
+    std::vector<double>& rows_; // the quick rows, row-major like the matrices
+    std::vector<double>& scratch_;
+    Spreads& spreads_;
+    NearCellFn kernel_;
+    std::vector<int> low_;
+    std::int64_t tests_ = 0;
+};
 
 // Positions hi down to lo whose sums some cell of the block needs,
 // position p kept in slot `slot + hi - p`; while planning, the row asking.
@@ -562,17 +612,25 @@ struct BlockWork {
     std::vector<double> kept;
 };
 
-// The main thread's block and the worker's ring of blocks: its k-th block
-// may go into buffer k % RING once the block that last used it is scanned.
+// Block b's chains go into buffer b % RING, free once block b - RING is
+// scanned.
 constexpr int RING = 8;
 
 // What the second pass works in: the values, their squares, the blocks.
 struct ColumnWork {
     std::vector<double> x;
     std::vector<double> sq;
-    BlockWork mine;
-    BlockWork theirs[RING];
+    BlockWork ring[RING];
 };
+
+// A short wait for the other thread, which is working on what this one
+// needs; a long one gives the processor up now and then.
+inline void pause(int& spins) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (++spins % 256 == 0) std::this_thread::yield();
+}
 
 // The second pass with LANES = G W end positions per block. Cells need the
 // blocks in order, chains do not: on large tables a second thread runs the
@@ -594,66 +652,83 @@ template <int W> class ColumnPass {
         }
     }
 
-    std::int64_t run() {
+    // Both passes. False, with cells already written, when the first gives
+    // up.
+    bool run(SpanFinder& spans) {
         const int blocks = (cells_.n - 2) / LANES + 1;
-        if (cells_.n < 4096 || std::thread::hardware_concurrency() < 2) {
-            for (int b = 0; b < blocks; ++b) {
-                chains(b, work_.mine);
-                scan(b, work_.mine);
-            }
-        } else {
-            runtwo(blocks);
+        if (cells_.n >= 4096 && std::thread::hardware_concurrency() >= 2)
+            return runtwo(blocks, spans);
+        if (!spans.all()) return false;
+        for (int b = 0; b < blocks; ++b) {
+            chains(b, work_.ring[0]);
+            scan(b, work_.ring[0]);
         }
-        return tests_;
+        return true;
     }
+
+    std::int64_t tests() const { return tests_; }
 
   private:
     int start(int b) const { return 2 + b * LANES; }
+    int top(int b) const { return std::min(cells_.n, start(b) + LANES - 1); }
 
-    // The main thread scans every block and runs the chains of three blocks
-    // in seven, which evens out the work; the worker runs the others ahead.
-    static bool mainchains(int b) { return b * 3 % 7 < 3; }
-    static int workerindex(int b) { return b - (b * 3 + 6) / 7; }
-
-    void runtwo(int blocks) {
-        BlockWork& mine = work_.mine;
-        BlockWork* const theirs = work_.theirs;
-        std::atomic<int> ready{-1};
-        std::atomic<int> scanned{-1};
+    // A worker finds the spans chunk by chunk, then runs the chains of
+    // blocks ahead. The main thread scans the blocks in order; while the
+    // next one's chains are not ready it runs those of the first block that
+    // nobody has taken, whose spans are found and whose buffer is free.
+    // Every cell is filled by the same operations on the same values as on
+    // one thread.
+    bool runtwo(int blocks, SpanFinder& spans) {
+        std::atomic<int> found{1}; // spans are found up to this column
+        std::atomic<bool> failed{false};
+        std::atomic<int> next{0};     // the first block whose chains nobody has taken
+        std::atomic<int> scanned{0};  // blocks scanned
+        std::atomic<int> ready[RING]; // the block whose chains each buffer holds
+        for (std::atomic<int>& r : ready)
+            r.store(-1, std::memory_order_relaxed);
+        const auto chain = [&](int b) {
+            chains(b, work_.ring[b % RING]);
+            ready[b % RING].store(b, std::memory_order_release);
+        };
         std::thread worker([&] {
-            std::vector<int> done; // the worker's blocks so far
-            for (int b = 0; b < blocks; ++b) {
-                if (mainchains(b)) continue;
-                const int k = static_cast<int>(done.size());
-                if (k >= RING) waitfor(scanned, done[static_cast<std::size_t>(k - RING)]);
-                chains(b, theirs[k % RING]);
-                done.push_back(b);
-                ready.store(b, std::memory_order_release);
-                ready.notify_one();
+            for (int from = 2; from <= cells_.n; from += CHUNK) {
+                const int to = std::min(cells_.n, from + CHUNK - 1);
+                if (!spans.chunk(from, to)) {
+                    failed.store(true, std::memory_order_release);
+                    return;
+                }
+                found.store(to, std::memory_order_release);
+            }
+            for (int spins = 0;;) {
+                int b = next.load(std::memory_order_acquire);
+                if (b >= blocks) return;
+                if (b < scanned.load(std::memory_order_acquire) + RING &&
+                    next.compare_exchange_weak(b, b + 1, std::memory_order_acq_rel))
+                    chain(b);
+                else
+                    pause(spins);
             }
         });
-        for (int b = 0; b < blocks; ++b) {
-            if (mainchains(b)) {
-                chains(b, mine);
-                scan(b, mine);
-            } else {
-                waitfor(ready, b);
-                scan(b, theirs[workerindex(b) % RING]);
+        bool done = true;
+        for (int b = 0; b < blocks && done; ++b) {
+            for (int spins = 0; ready[b % RING].load(std::memory_order_acquire) != b;) {
+                int c = next.load(std::memory_order_acquire);
+                if (c < blocks && c < b + RING && top(c) <= found.load(std::memory_order_acquire) &&
+                    next.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel)) {
+                    chain(c);
+                } else if (failed.load(std::memory_order_acquire)) {
+                    done = false;
+                    break;
+                } else {
+                    pause(spins);
+                }
             }
-            scanned.store(b, std::memory_order_release);
-            scanned.notify_one();
+            if (!done) break;
+            scan(b, work_.ring[b % RING]);
+            scanned.store(b + 1, std::memory_order_release);
         }
         worker.join();
-    }
-
-    static void waitfor(std::atomic<int>& counter, int value) {
-        for (int spin = 0; spin < (1 << 20); ++spin) {
-            if (counter.load(std::memory_order_acquire) >= value) return;
-            __builtin_ia32_pause();
-        }
-        for (int now = counter.load(std::memory_order_acquire); now < value;
-             now = counter.load(std::memory_order_acquire))
-            counter.wait(now, std::memory_order_acquire);
+        return done;
     }
 
     // Merges the positions every cell of the block needs into segments: for
@@ -692,14 +767,14 @@ template <int W> class ColumnPass {
     // Runs block b's chains; writes row 1 of its columns.
     void chains(int b, BlockWork& work) const {
         const int l0 = start(b);
-        const int top = std::min(cells_.n, l0 + LANES - 1);
-        plan(l0, top, work);
+        const int last = top(b);
+        plan(l0, last, work);
         double s1[LANES];
         double s2[LANES];
         const ChainJob job{x_.data(),
                            sq_.data(),
                            l0,
-                           top,
+                           last,
                            work.segments.data(),
                            static_cast<int>(work.segments.size()),
                            s1,
@@ -707,7 +782,7 @@ template <int W> class ColumnPass {
                            work.kept.data()};
         chain_(job);
         double* const row1 = cells_.costrow(1);
-        for (int j = 0; l0 + j <= top; ++j)
+        for (int j = 0; l0 + j <= last; ++j)
             row1[l0 + j] = s2[j] - s1[j] * s1[j] / (l0 + j);
     }
 
@@ -820,7 +895,8 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
         Sums sums;
         Spreads spreads;
         Spans spans;
-        QuickRows rows;
+        std::vector<double> quickrows;
+        std::vector<double> scratch;
         ColumnWork columns;
     } work;
     tests = 0;
@@ -829,17 +905,28 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
 #if defined(__x86_64__) || defined(__i386__)
     if (vectorwidth(width) == 8) kernel = nearcell512;
 #endif
-    if (!prepare(x, cells.n, work.sums) ||
-        !findspans(work.sums, cells.n, cells.k, work.spans, work.rows, work.spreads, kernel, tests))
-        return false;
+    if (!prepare(x, cells.n, work.sums)) return false;
+    SpanFinder spans(work.sums, cells.n, cells.k, work.spans, work.quickrows, work.scratch,
+                     work.spreads, kernel);
+    if (!spans.start()) return false;
     const ChainFn chain = chainof(width);
-    if (vectorwidth(width) == 8)
-        tests += ColumnPass<8>(cells, x, work.spans, work.columns, chain).run();
-    else if (vectorwidth(width) == 4)
-        tests += ColumnPass<4>(cells, x, work.spans, work.columns, chain).run();
-    else
-        tests += ColumnPass<2>(cells, x, work.spans, work.columns, chain).run();
-    return true;
+    const auto both = [&](auto pass) {
+        const bool done = pass.run(spans);
+        tests = spans.tests() + pass.tests();
+        return done;
+    };
+    const bool done =
+        vectorwidth(width) == 8   ? both(ColumnPass<8>(cells, x, work.spans, work.columns, chain))
+        : vectorwidth(width) == 4 ? both(ColumnPass<4>(cells, x, work.spans, work.columns, chain))
+                                  : both(ColumnPass<2>(cells, x, work.spans, work.columns, chain));
+    if (done) return true;
+    // Back to the start values of setupcells(), for the stepwise scan.
+    for (int c = 1; c <= cells.k; ++c) {
+        std::fill(cells.costrow(c) + 2, cells.costrow(c) + cells.n + 1, INF);
+        if (c > 1)
+            std::fill(cells.firstrow(c) + 2, cells.firstrow(c) + cells.n + 1, std::int16_t{0});
+    }
+    return false;
 }
 
 } // namespace morvik
