@@ -270,13 +270,20 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
     const auto negative = [](std::mt19937_64& r) {
         return std::normal_distribution<double>(-50, 30)(r);
     };
+    const auto fourvalues = [](std::mt19937_64& r) { return double(among(r, 0, 3)); };
     const struct {
         int n;
         int k;
         Shape draw;
-    } sets[] = {{5, 3, percent},     {40, 15, percent},   {3000, 15, percent},
-                {1500, 9, negative}, {4500, 15, percent}, // large enough for a second thread
-                {4500, 15, amount}};
+    } sets[] = {{5, 3, percent},
+                {40, 15, percent},
+                {3000, 15, percent},
+                {1500, 9, negative},
+                {4500, 15, percent}, // large enough for a second thread
+                {4500, 15, amount},
+                // ties everywhere: the first pass gives up once the second
+                // may have begun, and the stepwise scan starts afresh
+                {4500, 15, fourvalues}};
     for (const auto& set : sets) {
         SCOPED_TRACE(testing::Message() << "n " << set.n << ", k " << set.k);
         AppState chained = classedstate(drawvalues(rng, set.draw, set.n), set.k);
