@@ -58,6 +58,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -286,6 +287,13 @@ class QuickRow {
     void solve(int a, int b, int p, int q) {
         if (a > b) return;
         const double far = spread(b); // the widest any of them needs
+        if (q - p < 8) {
+            // Narrower bounds would test no fewer: the cells need nothing of
+            // each other, and run side by side.
+            for (int l = a; l <= b; ++l)
+                cell(l, p, std::min(q, l), far);
+            return;
+        }
         while (a <= b && tests_ <= budget_) {
             const int l = a + (b - a) / 2;
             const int below = cell(l, p, std::min(q, l), far);
@@ -610,17 +618,15 @@ struct BlockWork {
     std::vector<Segment> segments;
     std::vector<int> rowbase;
     std::vector<double> kept;
+    int reads = 0; // the last column before the block whose cells its scan reads
 };
-
-// Block b's chains go into buffer b % RING, free once block b - RING is
-// scanned.
-constexpr int RING = 8;
 
 // What the second pass works in: the values, their squares, the blocks.
 struct ColumnWork {
     std::vector<double> x;
     std::vector<double> sq;
-    BlockWork ring[RING];
+    BlockWork mine;   // the main thread's block
+    BlockWork theirs; // the worker's
 };
 
 // A short wait for the other thread, which is working on what this one
@@ -660,8 +666,8 @@ template <int W> class ColumnPass {
             return runtwo(blocks, spans);
         if (!spans.all()) return false;
         for (int b = 0; b < blocks; ++b) {
-            chains(b, work_.ring[0]);
-            scan(b, work_.ring[0]);
+            chains(b, work_.mine);
+            scan(b, work_.mine);
         }
         return true;
     }
@@ -672,23 +678,30 @@ template <int W> class ColumnPass {
     int start(int b) const { return 2 + b * LANES; }
     int top(int b) const { return std::min(cells_.n, start(b) + LANES - 1); }
 
-    // A worker finds the spans chunk by chunk, then runs the chains of
-    // blocks ahead. The main thread scans the blocks in order; while the
-    // next one's chains are not ready it runs those of the first block that
-    // nobody has taken, whose spans are found and whose buffer is free.
-    // Every cell is filled by the same operations on the same values as on
-    // one thread.
+    // A worker finds the spans chunk by chunk while the main thread takes
+    // the blocks whose spans are found, then both take blocks in turn. Each
+    // runs a block's chains and scans it once the blocks that hold the cells
+    // it reads are done; those lie before it, so neither waits for the
+    // other in a circle. Every cell is filled by the same operations on the
+    // same values as on one thread.
     bool runtwo(int blocks, SpanFinder& spans) {
         std::atomic<int> found{1}; // spans are found up to this column
         std::atomic<bool> failed{false};
-        std::atomic<int> next{0};     // the first block whose chains nobody has taken
-        std::atomic<int> scanned{0};  // blocks scanned
-        std::atomic<int> ready[RING]; // the block whose chains each buffer holds
-        for (std::atomic<int>& r : ready)
-            r.store(-1, std::memory_order_relaxed);
-        const auto chain = [&](int b) {
-            chains(b, work_.ring[b % RING]);
-            ready[b % RING].store(b, std::memory_order_release);
+        std::atomic<int> next{0};    // the first block nobody has taken
+        std::atomic<int> through{0}; // blocks before it are all done
+        const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[blocks]);
+        for (int b = 0; b < blocks; ++b)
+            done[b].store(false, std::memory_order_relaxed);
+        const auto block = [&](int b, BlockWork& work) {
+            chains(b, work);
+            const int needs = work.reads < 2 ? -1 : (work.reads - 2) / LANES;
+            for (int spins = 0; through.load() <= needs;)
+                pause(spins);
+            scan(b, work);
+            // Whoever finds the next block done moves `through` past it.
+            done[b].store(true);
+            for (int t = through.load(); t < blocks && done[t].load();)
+                if (through.compare_exchange_weak(t, t + 1)) ++t;
         };
         std::thread worker([&] {
             for (int from = 2; from <= cells_.n; from += CHUNK) {
@@ -699,36 +712,24 @@ template <int W> class ColumnPass {
                 }
                 found.store(to, std::memory_order_release);
             }
-            for (int spins = 0;;) {
-                int b = next.load(std::memory_order_acquire);
-                if (b >= blocks) return;
-                if (b < scanned.load(std::memory_order_acquire) + RING &&
-                    next.compare_exchange_weak(b, b + 1, std::memory_order_acq_rel))
-                    chain(b);
-                else
-                    pause(spins);
-            }
+            for (int b = next.fetch_add(1); b < blocks; b = next.fetch_add(1))
+                block(b, work_.theirs);
         });
-        bool done = true;
-        for (int b = 0; b < blocks && done; ++b) {
-            for (int spins = 0; ready[b % RING].load(std::memory_order_acquire) != b;) {
-                int c = next.load(std::memory_order_acquire);
-                if (c < blocks && c < b + RING && top(c) <= found.load(std::memory_order_acquire) &&
-                    next.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel)) {
-                    chain(c);
-                } else if (failed.load(std::memory_order_acquire)) {
-                    done = false;
-                    break;
-                } else {
-                    pause(spins);
-                }
+        bool whole = true;
+        for (int spins = 0;;) {
+            int b = next.load();
+            if (b >= blocks) break;
+            if (top(b) <= found.load(std::memory_order_acquire)) {
+                if (next.compare_exchange_weak(b, b + 1)) block(b, work_.mine);
+            } else if (failed.load(std::memory_order_acquire)) {
+                whole = false;
+                break;
+            } else {
+                pause(spins);
             }
-            if (!done) break;
-            scan(b, work_.ring[b % RING]);
-            scanned.store(b + 1, std::memory_order_release);
         }
         worker.join();
-        return done;
+        return whole;
     }
 
     // Merges the positions every cell of the block needs into segments: for
@@ -762,6 +763,7 @@ template <int W> class ColumnPass {
             work.rowbase[static_cast<std::size_t>(w.row)] = holder.slot + holder.hi;
         }
         work.kept.resize(static_cast<std::size_t>(slots) * 2 * LANES);
+        work.reads = work.segments.empty() ? 0 : std::min(work.segments.front().hi, l0) - 1;
     }
 
     // Runs block b's chains; writes row 1 of its columns.
