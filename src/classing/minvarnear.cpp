@@ -618,7 +618,8 @@ struct BlockWork {
     std::vector<Segment> segments;
     std::vector<int> rowbase;
     std::vector<double> kept;
-    int reads = 0; // the last column before the block whose cells its scan reads
+    int reads = 0;          // the last column before the block whose cells its scan reads
+    std::int64_t tests = 0; // candidates its thread's scans tested
 };
 
 // What the second pass works in: the values, their squares, the blocks.
@@ -661,6 +662,7 @@ template <int W> class ColumnPass {
     // Both passes. False, with cells already written, when the first gives
     // up.
     bool run(SpanFinder& spans) {
+        work_.mine.tests = work_.theirs.tests = 0;
         const int blocks = (cells_.n - 2) / LANES + 1;
         if (cells_.n >= 4096 && std::thread::hardware_concurrency() >= 2)
             return runtwo(blocks, spans);
@@ -672,7 +674,7 @@ template <int W> class ColumnPass {
         return true;
     }
 
-    std::int64_t tests() const { return tests_; }
+    std::int64_t tests() const { return work_.mine.tests + work_.theirs.tests; }
 
   private:
     int start(int b) const { return 2 + b * LANES; }
@@ -788,41 +790,50 @@ template <int W> class ColumnPass {
             row1[l0 + j] = s2[j] - s1[j] * s1[j] / (l0 + j);
     }
 
-    void scan(int b, const BlockWork& work) {
+    // The block's cells in the plain order, column by column; row by row
+    // where none reads a cell of the block itself, which gives the same
+    // cells and keeps each row's spans and sums together.
+    void scan(int b, BlockWork& work) const {
         const int l0 = start(b);
-        for (int j = 0; j < LANES && l0 + j <= cells_.n; ++j)
-            column(l0 + j, j, work);
+        const int lanes = top(b) - l0 + 1;
+        if (!work.segments.empty() && work.segments.front().hi <= l0) {
+            for (int c = 2; c <= cells_.k; ++c)
+                for (int j = 0; j < lanes; ++j)
+                    cell(c, l0 + j, j, work);
+        } else {
+            for (int j = 0; j < lanes; ++j)
+                for (int c = 2; c <= cells_.k; ++c)
+                    cell(c, l0 + j, j, work);
+        }
     }
 
-    void column(int l, int j, const BlockWork& work) {
-        for (int c = 2; c <= cells_.k; ++c) {
-            std::int16_t* const firsts = cells_.firstrow(c);
-            if (l < c) {
-                firsts[l] = 2; // every candidate +infinity: the lowest position stays
-                continue;
-            }
-            const int lo = spans_.lo[cells_.at(c, l)];
-            const int hi = spans_.hi[cells_.at(c, l)];
-            const int base = work.rowbase[static_cast<std::size_t>(c)];
-            const double* const prev = cells_.costrow(c - 1);
-            double best = INF;
-            int first = hi;
-            for (int i = hi; i >= lo; --i) {
-                const double* const sums =
-                    work.kept.data() + static_cast<std::size_t>(base - i) * 2 * LANES + j;
-                const double s1 = sums[0];
-                const double w = l - i + 1;
-                const double d = sums[LANES] - s1 * s1 / w;
-                const double cand = d + prev[i - 1];
-                if (!(best < cand)) {
-                    best = cand;
-                    first = i;
-                }
-            }
-            cells_.costrow(c)[l] = best;
-            firsts[l] = static_cast<std::int16_t>(first);
-            tests_ += hi - lo + 1;
+    void cell(int c, int l, int j, BlockWork& work) const {
+        std::int16_t* const firsts = cells_.firstrow(c);
+        if (l < c) {
+            firsts[l] = 2; // every candidate +infinity: the lowest position stays
+            return;
         }
+        const int lo = spans_.lo[cells_.at(c, l)];
+        const int hi = spans_.hi[cells_.at(c, l)];
+        const int base = work.rowbase[static_cast<std::size_t>(c)];
+        const double* const prev = cells_.costrow(c - 1);
+        double best = INF;
+        int first = hi;
+        for (int i = hi; i >= lo; --i) {
+            const double* const sums =
+                work.kept.data() + static_cast<std::size_t>(base - i) * 2 * LANES + j;
+            const double s1 = sums[0];
+            const double w = l - i + 1;
+            const double d = sums[LANES] - s1 * s1 / w;
+            const double cand = d + prev[i - 1];
+            if (!(best < cand)) {
+                best = cand;
+                first = i;
+            }
+        }
+        cells_.costrow(c)[l] = best;
+        firsts[l] = static_cast<std::int16_t>(first);
+        work.tests += hi - lo + 1;
     }
 
     const MinVarCells& cells_;
@@ -831,7 +842,6 @@ template <int W> class ColumnPass {
     ChainFn chain_;
     std::vector<double>& x_;
     std::vector<double>& sq_;
-    std::int64_t tests_ = 0;
 };
 
 // Which of two ways of the same width runs one block's chains sooner here,
