@@ -170,6 +170,47 @@ struct NearCell {
 using NearCellFn = NearCell (*)(const PrefixRows&, const double* prev, double* quick, int l, int p,
                                 int q, double width, double far);
 
+// The spread of the near set of each cell of row c + 1 (see Spreads).
+struct RowSpread {
+    const double* fixed;
+    const double* perclass;
+    double classes; // c
+    double at(int l) const { return fixed[l] + classes * perclass[l]; }
+};
+
+// Cells a..b whose near sets all lie within positions p..q, q - p < 8, each
+// from positions p..min(q, l): the least candidate into own[l] and the span
+// into lo[l], hi[l], as cell by cell.
+struct NearRun {
+    const PrefixRows& rows;
+    const double* prev;
+    double* quick;
+    RowSpread spread;
+    double* own;
+    std::int16_t* lo;
+    std::int16_t* hi;
+};
+using NearCellsFn = void (*)(const NearRun&, int a, int b, int p, int q);
+
+struct NearKernel {
+    NearCellFn cell;
+    NearCellsFn cells;
+};
+
+NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int l, int p, int q,
+                  double width, double far);
+
+void nearcells(const NearRun& run, int a, int b, int p, int q) {
+    for (int l = a; l <= b; ++l) {
+        const double width = run.spread.at(l);
+        const NearCell cell =
+            nearcell(run.rows, run.prev, run.quick, l, p, std::min(q, l), width, width);
+        run.own[l] = cell.least;
+        run.lo[l] = static_cast<std::int16_t>(cell.lo);
+        run.hi[l] = static_cast<std::int16_t>(cell.hi);
+    }
+}
+
 NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int l, int p, int q,
                   double width, double far) {
     const double least = quickcandidates(rows, prev, quick, l, p, q);
@@ -221,6 +262,31 @@ NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int
     v = _mm512_min_pd(v, _mm512_permutex_pd(v, 0x4E));
     v = _mm512_min_pd(v, _mm512_permute_pd(v, 0x55));
     return _mm512_cvtsd_f64(v);
+}
+
+// The run with p1, p2 and prev loaded once: only the sums up to l and the
+// reciprocals differ from cell to cell.
+[[gnu::target("avx512f")]] void nearcells512(const NearRun& run, int a, int b, int p, int q) {
+    const PrefixRows& s = run.rows;
+    const __mmask8 all = firstlanes(q - p + 1);
+    const __m512d p1 = _mm512_maskz_loadu_pd(all, s.p1 + p - 1);
+    const __m512d p2 = _mm512_maskz_loadu_pd(all, s.p2 + p - 1);
+    const __m512d before = _mm512_maskz_loadu_pd(all, run.prev + p - 1);
+    const __m512d inf = _mm512_set1_pd(INF);
+    for (int l = a; l <= b; ++l) {
+        const __mmask8 m = firstlanes(std::min(q, l) - p + 1);
+        const __m512d s1 = _mm512_sub_pd(_mm512_set1_pd(s.p1[l]), p1);
+        const __m512d s2 = _mm512_sub_pd(_mm512_set1_pd(s.p2[l]), p2);
+        const __m512d ss =
+            _mm512_mul_pd(_mm512_mul_pd(s1, s1), _mm512_maskz_loadu_pd(m, s.recip + s.n - l + p));
+        const __m512d v = _mm512_add_pd(_mm512_sub_pd(s2, ss), before);
+        const double least = leastof(_mm512_mask_blend_pd(m, inf, v));
+        const unsigned near =
+            _mm512_mask_cmp_pd_mask(m, v, _mm512_set1_pd(least + run.spread.at(l)), _CMP_LE_OQ);
+        run.own[l] = least;
+        run.lo[l] = static_cast<std::int16_t>(p + std::countr_zero(near));
+        run.hi[l] = static_cast<std::int16_t>(p + 31 - std::countl_zero(near));
+    }
 }
 
 [[gnu::target("avx512f")]] NearCell nearcell512(const PrefixRows& s, const double* prev,
@@ -278,10 +344,10 @@ class QuickRow {
   public:
     QuickRow(const Sums& s, int n, int c, const double* prev, double* own, std::int16_t* lo,
              std::int16_t* hi, double* quick, const Spreads& spreads, std::int64_t budget,
-             NearCellFn kernel)
-        : s_(s), n_(n), classes_(c - 1), prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick),
-          fixed_(spreads.fixed.data()), perclass_(spreads.perclass.data()), budget_(budget),
-          kernel_(kernel) {}
+             NearKernel kernel)
+        : rows_{s.p1.data(), s.p2.data(), s.recip.data(), n}, n_(n), classes_(c - 1), prev_(prev),
+          own_(own), lo_(lo), hi_(hi), quick_(quick), fixed_(spreads.fixed.data()),
+          perclass_(spreads.perclass.data()), budget_(budget), kernel_(kernel) {}
 
     // Cells a..b, whose near sets all lie within positions p..q.
     void solve(int a, int b, int p, int q) {
@@ -290,8 +356,11 @@ class QuickRow {
         if (q - p < 8) {
             // Narrower bounds would test no fewer: the cells need nothing of
             // each other, and run side by side.
+            kernel_.cells(NearRun{rows_, prev_, quick_, RowSpread{fixed_, perclass_, classes_},
+                                  own_, lo_, hi_},
+                          a, b, p, q);
             for (int l = a; l <= b; ++l)
-                cell(l, p, std::min(q, l), far);
+                tests_ += std::min(q, l) - p + 1;
             return;
         }
         while (a <= b && tests_ <= budget_) {
@@ -323,8 +392,7 @@ class QuickRow {
     // position that the near set of any cell right of it may hold, those
     // needing spreads up to far.
     int cell(int l, int p, int q, double far) {
-        const NearCell near = kernel_(PrefixRows{s_.p1.data(), s_.p2.data(), s_.recip.data(), n_},
-                                      prev_, quick_, l, p, q, spread(l), far);
+        const NearCell near = kernel_.cell(rows_, prev_, quick_, l, p, q, spread(l), far);
         own_[l] = near.least;
         lo_[l] = static_cast<std::int16_t>(near.lo);
         hi_[l] = static_cast<std::int16_t>(near.hi);
@@ -332,7 +400,7 @@ class QuickRow {
         return near.below;
     }
 
-    const Sums& s_;
+    PrefixRows rows_;
     int n_;
     double classes_; // c - 1
     const double* prev_;
@@ -343,7 +411,7 @@ class QuickRow {
     const double* fixed_;
     const double* perclass_;
     std::int64_t budget_;
-    NearCellFn kernel_;
+    NearKernel kernel_;
     std::int64_t tests_ = 0;
 };
 
@@ -355,7 +423,7 @@ class QuickRow {
 class SpanFinder {
   public:
     SpanFinder(const Sums& s, int n, int k, Spans& spans, std::vector<double>& quickrows,
-               std::vector<double>& scratch, Spreads& spreads, NearCellFn kernel)
+               std::vector<double>& scratch, Spreads& spreads, NearKernel kernel)
         : s_(s), n_(n), k_(k), spans_(spans), rows_(quickrows), scratch_(scratch),
           spreads_(spreads), kernel_(kernel) {}
 
@@ -419,7 +487,7 @@ class SpanFinder {
     std::vector<double>& rows_; // the quick rows, row-major like the matrices
     std::vector<double>& scratch_;
     Spreads& spreads_;
-    NearCellFn kernel_;
+    NearKernel kernel_;
     std::vector<int> low_;
     std::int64_t tests_ = 0;
 };
@@ -913,9 +981,9 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
     } work;
     tests = 0;
     if (width == ChainWidth::best) width = widest();
-    NearCellFn kernel = nearcell;
+    NearKernel kernel{nearcell, nearcells};
 #if defined(__x86_64__) || defined(__i386__)
-    if (vectorwidth(width) == 8) kernel = nearcell512;
+    if (vectorwidth(width) == 8) kernel = {nearcell512, nearcells512};
 #endif
     if (!prepare(x, cells.n, work.sums)) return false;
     SpanFinder spans(work.sums, cells.n, cells.k, work.spans, work.quickrows, work.scratch,
