@@ -513,7 +513,8 @@ struct ChainJob {
     int nsegments;
     double* s1; // per lane, the sums down to position 1
     double* s2;
-    double* kept; // by slot, the lanes' sums s1 side by side, then their s2
+    double* kept;               // by slot, the lanes' sums s1 side by side, then their s2
+    const std::uint8_t* groups; // by slot, the vectors of lanes some cell needs there
 };
 
 template <int W> struct VecOf {
@@ -598,10 +599,24 @@ template <int W, bool FMA> struct Run {
         const Vec<W> all[2 * G] = {x0, x1, x2, x3, q0, q1, q2, q3};
         std::memcpy(out, all, sizeof all);
     }
+
+    // Those of the vectors of lanes in `groups` alone, in their places.
+    [[gnu::always_inline]] void store(double* out, unsigned groups) const {
+        const auto put = [out](int at, const Vec<W>& v) {
+            std::memcpy(out + at * W, &v, sizeof v);
+        };
+        if (groups & 1) put(0, x0), put(G, q0);
+        if (groups & 2) put(1, x1), put(G + 1, q1);
+        if (groups & 4) put(2, x2), put(G + 2, q2);
+        if (groups & 8) put(3, x3), put(G + 3, q3);
+    }
 };
 
-template <int W> double* slot(const ChainJob& job, const Segment& s, int p) {
-    return job.kept + static_cast<std::size_t>(s.slot + s.hi - p) * 2 * G * W;
+template <int W, bool FMA>
+[[gnu::always_inline]] inline void keep(const Run<W, FMA>& r, const ChainJob& job, const Segment& s,
+                                        int p) {
+    const int slot = s.slot + s.hi - p;
+    r.store(job.kept + static_cast<std::size_t>(slot) * 2 * G * W, job.groups[slot]);
 }
 
 template <int W, bool FMA> [[gnu::always_inline]] inline void runchain(const ChainJob& job) {
@@ -611,7 +626,7 @@ template <int W, bool FMA> [[gnu::always_inline]] inline void runchain(const Cha
     for (; p > job.l0; --p) {
         r.addabove(job, p);
         if (seg < job.nsegments && p <= job.segments[seg].hi) {
-            r.store(slot<W>(job, job.segments[seg], p));
+            keep(r, job, job.segments[seg], p);
             if (p == job.segments[seg].lo) ++seg;
         }
     }
@@ -623,7 +638,7 @@ template <int W, bool FMA> [[gnu::always_inline]] inline void runchain(const Cha
         }
         for (; p >= s.lo; --p) {
             r.add(job, p, p - 1);
-            r.store(slot<W>(job, s, p));
+            keep(r, job, s, p);
         }
     }
     r.add(job, p, 0);
@@ -685,6 +700,7 @@ struct BlockWork {
     std::vector<Segment> wanted;
     std::vector<Segment> segments;
     std::vector<int> rowbase;
+    std::vector<std::uint8_t> groups; // see ChainJob
     std::vector<double> kept;
     int reads = 0;          // the last column before the block whose cells its scan reads
     std::int64_t tests = 0; // candidates its thread's scans tested
@@ -833,6 +849,16 @@ template <int W> class ColumnPass {
             work.rowbase[static_cast<std::size_t>(w.row)] = holder.slot + holder.hi;
         }
         work.kept.resize(static_cast<std::size_t>(slots) * 2 * LANES);
+        // Each cell needs the sums of its own lane at its span's positions.
+        work.groups.assign(static_cast<std::size_t>(slots), 0);
+        for (int c = 2; c <= std::min(cells_.k, top); ++c) {
+            const int base = work.rowbase[static_cast<std::size_t>(c)];
+            for (int l = std::max(l0, c); l <= top; ++l) {
+                const auto group = static_cast<std::uint8_t>(1u << ((l - l0) / W));
+                for (int i = spans_.hi[cells_.at(c, l)]; i >= spans_.lo[cells_.at(c, l)]; --i)
+                    work.groups[static_cast<std::size_t>(base - i)] |= group;
+            }
+        }
         work.reads = work.segments.empty() ? 0 : std::min(work.segments.front().hi, l0) - 1;
     }
 
@@ -851,7 +877,8 @@ template <int W> class ColumnPass {
                            static_cast<int>(work.segments.size()),
                            s1,
                            s2,
-                           work.kept.data()};
+                           work.kept.data(),
+                           work.groups.data()};
         chain_(job);
         double* const row1 = cells_.costrow(1);
         for (int j = 0; l0 + j <= last; ++j)
@@ -921,8 +948,8 @@ ChainWidth quicker(ChainWidth a, ChainWidth b) {
     for (int i = 1; i <= top; ++i)
         x[static_cast<std::size_t>(i)] = 0.1 * i;
     std::vector<double> sums(2 * static_cast<std::size_t>(lanes));
-    const ChainJob job{x.data(), x.data(),    top - lanes + 1,     top,    nullptr,
-                       0,        sums.data(), sums.data() + lanes, nullptr};
+    const ChainJob job{x.data(), x.data(),    top - lanes + 1,     top,     nullptr,
+                       0,        sums.data(), sums.data() + lanes, nullptr, nullptr};
     const auto time = [&job](ChainWidth w) {
         const auto start = std::chrono::steady_clock::now();
         chainof(w)(job);
