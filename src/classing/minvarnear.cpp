@@ -825,12 +825,15 @@ template <int W> class ColumnPass {
         work.wanted.clear();
         work.rowbase.resize(static_cast<std::size_t>(cells_.k) + 1);
         for (int c = 2; c <= std::min(cells_.k, top); ++c) {
-            Segment w{0, std::numeric_limits<int>::max(), 0, c};
+            const std::int16_t* const his = spans_.hi.data() + cells_.at(c, 0);
+            const std::int16_t* const los = spans_.lo.data() + cells_.at(c, 0);
+            int hi = 0;
+            int lo = std::numeric_limits<int>::max();
             for (int l = std::max(l0, c); l <= top; ++l) {
-                w.hi = std::max<int>(w.hi, spans_.hi[cells_.at(c, l)]);
-                w.lo = std::min<int>(w.lo, spans_.lo[cells_.at(c, l)]);
+                hi = std::max<int>(hi, his[l]);
+                lo = std::min<int>(lo, los[l]);
             }
-            work.wanted.push_back(w);
+            work.wanted.push_back({hi, lo, 0, c});
         }
         std::sort(work.wanted.begin(), work.wanted.end(),
                   [](const Segment& a, const Segment& b) { return a.hi > b.hi; });
@@ -848,15 +851,20 @@ template <int W> class ColumnPass {
             const Segment& holder = work.segments.back();
             work.rowbase[static_cast<std::size_t>(w.row)] = holder.slot + holder.hi;
         }
-        work.kept.resize(static_cast<std::size_t>(slots) * 2 * LANES);
+        // Grown, never shrunk: growing again would fill with zeros.
+        const auto kept = static_cast<std::size_t>(slots) * 2 * LANES;
+        if (work.kept.size() < kept) work.kept.resize(kept);
         // Each cell needs the sums of its own lane at its span's positions.
         work.groups.assign(static_cast<std::size_t>(slots), 0);
+        std::uint8_t* const groups = work.groups.data();
         for (int c = 2; c <= std::min(cells_.k, top); ++c) {
+            const std::int16_t* const his = spans_.hi.data() + cells_.at(c, 0);
+            const std::int16_t* const los = spans_.lo.data() + cells_.at(c, 0);
             const int base = work.rowbase[static_cast<std::size_t>(c)];
             for (int l = std::max(l0, c); l <= top; ++l) {
                 const auto group = static_cast<std::uint8_t>(1u << ((l - l0) / W));
-                for (int i = spans_.hi[cells_.at(c, l)]; i >= spans_.lo[cells_.at(c, l)]; --i)
-                    work.groups[static_cast<std::size_t>(base - i)] |= group;
+                for (int i = his[l]; i >= los[l]; --i)
+                    groups[base - i] |= group;
             }
         }
         work.reads = work.segments.empty() ? 0 : std::min(work.segments.front().hi, l0) - 1;
