@@ -232,7 +232,9 @@ NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int
 // rather than by steps that each may branch the wrong way: the same
 // operations on the same values, so the same span.
 [[gnu::target("avx512f")]] inline __mmask8 firstlanes(int count) {
-    return count >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << count) - 1);
+    return count >= 8  ? __mmask8{0xFF}
+           : count > 0 ? static_cast<__mmask8>((1u << count) - 1)
+                       : __mmask8{0};
 }
 
 // The lanes of positions j.. j + 7 of the cell's `count` whose quick
@@ -293,15 +295,22 @@ NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int
                                                 double* quick, int l, int p, int q, double width,
                                                 double far) {
     const int count = q - p + 1;
-    if (count <= 8) {
-        // Nearly every cell: one vector, kept in its register.
-        const __mmask8 m = firstlanes(count);
-        const __m512d v = candidates8(s, prev, l, p, 0, m);
-        NearCell cell{leastof(_mm512_mask_blend_pd(m, _mm512_set1_pd(INF), v)), p, p, q};
-        const unsigned near =
-            _mm512_mask_cmp_pd_mask(m, v, _mm512_set1_pd(cell.least + width), _CMP_LE_OQ);
-        const unsigned reached = _mm512_mask_cmp_pd_mask(
-            m, v, _mm512_set1_pd(cell.least + std::max(width, far)), _CMP_LE_OQ);
+    if (count <= 16) {
+        // Nearly every cell: one or two vectors, kept in registers.
+        const __mmask8 m0 = firstlanes(count);
+        const __mmask8 m1 = firstlanes(count - 8);
+        const __m512d inf = _mm512_set1_pd(INF);
+        const __m512d v0 = candidates8(s, prev, l, p, 0, m0);
+        const __m512d v1 = m1 ? candidates8(s, prev, l, p, 8, m1) : inf;
+        NearCell cell{leastof(_mm512_min_pd(_mm512_mask_blend_pd(m0, inf, v0),
+                                            _mm512_mask_blend_pd(m1, inf, v1))),
+                      p, p, q};
+        const __m512d limit = _mm512_set1_pd(cell.least + width);
+        const __m512d reach = _mm512_set1_pd(cell.least + std::max(width, far));
+        const unsigned near = _mm512_mask_cmp_pd_mask(m0, v0, limit, _CMP_LE_OQ) |
+                              _mm512_mask_cmp_pd_mask(m1, v1, limit, _CMP_LE_OQ) << 8;
+        const unsigned reached = _mm512_mask_cmp_pd_mask(m0, v0, reach, _CMP_LE_OQ) |
+                                 _mm512_mask_cmp_pd_mask(m1, v1, reach, _CMP_LE_OQ) << 8;
         cell.below = p + std::countr_zero(reached);
         cell.lo = p + std::countr_zero(near);
         cell.hi = p + 31 - std::countl_zero(near);
