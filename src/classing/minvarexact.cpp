@@ -207,6 +207,23 @@ bool sumsareexact(std::span<const double> x) {
     return true;
 }
 
+bool valuesumsexact(std::span<const double> x) {
+    int e = INT_MAX;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        if (!std::isfinite(x[i])) return false;
+        if (x[i] != 0) e = std::min(e, lowbit(x[i]));
+    }
+    if (e == INT_MAX) return true;
+    if (e < -1000 || e > 970) return false; // 2^-e finite, 2^53 q too
+    const double perq = std::ldexp(1.0, -e);
+    double units = 0; // of q, exact while below 2^53
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        units += std::fabs(x[i]) * perq; // exact: a whole number, or too large
+        if (!(units < 0x1p53)) return false;
+    }
+    return true;
+}
+
 std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x) {
     const int n = cells.n;
     // Kept from call to call, as the near-set scan keeps its own (see there).

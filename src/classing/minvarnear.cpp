@@ -565,8 +565,9 @@ template <int W, bool FMA>
     }
 }
 
-// The sums of all lanes, G vectors each, held in registers.
-template <int W, bool FMA> struct Run {
+// The sums of all lanes, G vectors each, held in registers; without VALUES
+// the values' sums, exact in any order, come from prefix sums instead.
+template <int W, bool FMA, bool VALUES> struct Run {
     Vec<W> x0 = {}, x1 = {}, x2 = {}, x3 = {}; // the values'
     Vec<W> q0 = {}, q1 = {}, q2 = {}, q3 = {}; // their squares'
     static_assert(G == 4);
@@ -575,12 +576,14 @@ template <int W, bool FMA> struct Run {
     // the work.
     [[gnu::always_inline]] void add(const ChainJob& job, int from, int past) {
         for (int p = from; p > past; --p) {
-            const Vec<W> x = job.x[p] - Vec<W>{}; // exact: a broadcast
-            const Vec<W> sq = job.sq[p] - Vec<W>{};
-            x0 += x;
-            x1 += x;
-            x2 += x;
-            x3 += x;
+            const Vec<W> sq = job.sq[p] - Vec<W>{}; // exact: a broadcast
+            if constexpr (VALUES) {
+                const Vec<W> x = job.x[p] - Vec<W>{};
+                x0 += x;
+                x1 += x;
+                x2 += x;
+                x3 += x;
+            }
             addsquares<W, FMA>(q0, q1, q2, q3, sq);
         }
     }
@@ -614,22 +617,29 @@ template <int W, bool FMA> struct Run {
         const auto put = [out](int at, const Vec<W>& v) {
             std::memcpy(out + at * W, &v, sizeof v);
         };
-        if (groups & 1) put(0, x0), put(G, q0);
-        if (groups & 2) put(1, x1), put(G + 1, q1);
-        if (groups & 4) put(2, x2), put(G + 2, q2);
-        if (groups & 8) put(3, x3), put(G + 3, q3);
+        if (groups & 1) put(G, q0);
+        if (groups & 2) put(G + 1, q1);
+        if (groups & 4) put(G + 2, q2);
+        if (groups & 8) put(G + 3, q3);
+        if constexpr (VALUES) {
+            if (groups & 1) put(0, x0);
+            if (groups & 2) put(1, x1);
+            if (groups & 4) put(2, x2);
+            if (groups & 8) put(3, x3);
+        }
     }
 };
 
-template <int W, bool FMA>
-[[gnu::always_inline]] inline void keep(const Run<W, FMA>& r, const ChainJob& job, const Segment& s,
-                                        int p) {
+template <int W, bool FMA, bool VALUES>
+[[gnu::always_inline]] inline void keep(const Run<W, FMA, VALUES>& r, const ChainJob& job,
+                                        const Segment& s, int p) {
     const int slot = s.slot + s.hi - p;
     r.store(job.kept + static_cast<std::size_t>(slot) * 2 * G * W, job.groups[slot]);
 }
 
-template <int W, bool FMA> [[gnu::always_inline]] inline void runchain(const ChainJob& job) {
-    Run<W, FMA> r;
+template <int W, bool FMA, bool VALUES>
+[[gnu::always_inline]] inline void runchain(const ChainJob& job) {
+    Run<W, FMA, VALUES> r;
     int p = job.top; // the next position to add
     int seg = 0;
     for (; p > job.l0; --p) {
@@ -660,33 +670,38 @@ template <int W, bool FMA> [[gnu::always_inline]] inline void runchain(const Cha
 using ChainFn = void (*)(const ChainJob&);
 
 #if defined(__x86_64__) || defined(__i386__)
-template <bool FMA> [[gnu::target("avx512f")]] void chainavx512(const ChainJob& job) {
-    runchain<8, FMA>(job);
+template <bool FMA, bool VALUES> [[gnu::target("avx512f")]] void chainavx512(const ChainJob& job) {
+    runchain<8, FMA, VALUES>(job);
 }
-template <bool FMA> [[gnu::target("avx2,fma")]] void chainavx2(const ChainJob& job) {
-    runchain<4, FMA>(job);
+template <bool FMA, bool VALUES> [[gnu::target("avx2,fma")]] void chainavx2(const ChainJob& job) {
+    runchain<4, FMA, VALUES>(job);
 }
 #endif
-void chainpairs(const ChainJob& job) {
-    runchain<2, false>(job);
+template <bool VALUES> void chainpairs(const ChainJob& job) {
+    runchain<2, false, VALUES>(job);
 }
 
-ChainFn chainof(ChainWidth width) {
+template <bool VALUES> ChainFn chainof(ChainWidth width) {
 #if defined(__x86_64__) || defined(__i386__)
     switch (width) {
     case ChainWidth::avx512:
-        return chainavx512<false>;
+        return chainavx512<false, VALUES>;
     case ChainWidth::avx512fma:
-        return chainavx512<true>;
+        return chainavx512<true, VALUES>;
     case ChainWidth::avx2:
-        return chainavx2<false>;
+        return chainavx2<false, VALUES>;
     case ChainWidth::avx2fma:
-        return chainavx2<true>;
+        return chainavx2<true, VALUES>;
     default:
         break;
     }
 #endif
-    return chainpairs;
+    return chainpairs<VALUES>;
+}
+
+// The chains of the values' sums too, unless those are exact.
+ChainFn chainof(ChainWidth width, bool values) {
+    return values ? chainof<true>(width) : chainof<false>(width);
 }
 
 int vectorwidth(ChainWidth width) {
@@ -740,9 +755,12 @@ template <int W> class ColumnPass {
   public:
     static constexpr int LANES = G * W;
 
+    // Without p1, the values' sums are chained too; with it they are exact
+    // and come from these prefix sums.
     ColumnPass(const MinVarCells& cells, std::span<const double> values, const Spans& spans,
-               ColumnWork& work, ChainFn chain)
-        : cells_(cells), spans_(spans), work_(work), chain_(chain), x_(work.x), sq_(work.sq) {
+               ColumnWork& work, ChainFn chain, const double* p1)
+        : cells_(cells), spans_(spans), work_(work), chain_(chain), x_(work.x), sq_(work.sq),
+          p1_(p1) {
         x_.resize(static_cast<std::size_t>(cells.n) + 1);
         sq_.resize(static_cast<std::size_t>(cells.n) + 1);
         for (int i = 1; i <= cells.n; ++i) {
@@ -898,8 +916,10 @@ template <int W> class ColumnPass {
                            work.groups.data()};
         chain_(job);
         double* const row1 = cells_.costrow(1);
-        for (int j = 0; l0 + j <= last; ++j)
-            row1[l0 + j] = s2[j] - s1[j] * s1[j] / (l0 + j);
+        for (int j = 0; l0 + j <= last; ++j) {
+            const double sum = p1_ ? p1_[l0 + j] : s1[j];
+            row1[l0 + j] = s2[j] - sum * sum / (l0 + j);
+        }
     }
 
     // The block's cells in the plain order, column by column; row by row
@@ -934,7 +954,7 @@ template <int W> class ColumnPass {
         for (int i = hi; i >= lo; --i) {
             const double* const sums =
                 work.kept.data() + static_cast<std::size_t>(base - i) * 2 * LANES + j;
-            const double s1 = sums[0];
+            const double s1 = p1_ ? p1_[l] - p1_[i - 1] : sums[0];
             const double w = l - i + 1;
             const double d = sums[LANES] - s1 * s1 / w;
             const double cand = d + prev[i - 1];
@@ -954,6 +974,7 @@ template <int W> class ColumnPass {
     ChainFn chain_;
     std::vector<double>& x_;
     std::vector<double>& sq_;
+    const double* p1_;
 };
 
 // Which of two ways of the same width runs one block's chains sooner here,
@@ -969,7 +990,7 @@ ChainWidth quicker(ChainWidth a, ChainWidth b) {
                        0,        sums.data(), sums.data() + lanes, nullptr, nullptr};
     const auto time = [&job](ChainWidth w) {
         const auto start = std::chrono::steady_clock::now();
-        chainof(w)(job);
+        chainof(w, true)(job);
         return std::chrono::steady_clock::now() - start;
     };
     auto besta = time(a);
@@ -1033,16 +1054,19 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
     SpanFinder spans(work.sums, cells.n, cells.k, work.spans, work.quickrows, work.scratch,
                      work.spreads, kernel);
     if (!spans.start()) return false;
-    const ChainFn chain = chainof(width);
+    const bool exact = valuesumsexact(x);
+    const ChainFn chain = chainof(width, !exact);
+    const double* const p1 = exact ? work.sums.p1.data() : nullptr;
     const auto both = [&](auto pass) {
         const bool done = pass.run(spans);
         tests = spans.tests() + pass.tests();
         return done;
     };
-    const bool done =
-        vectorwidth(width) == 8   ? both(ColumnPass<8>(cells, x, work.spans, work.columns, chain))
-        : vectorwidth(width) == 4 ? both(ColumnPass<4>(cells, x, work.spans, work.columns, chain))
-                                  : both(ColumnPass<2>(cells, x, work.spans, work.columns, chain));
+    const bool done = vectorwidth(width) == 8
+                          ? both(ColumnPass<8>(cells, x, work.spans, work.columns, chain, p1))
+                      : vectorwidth(width) == 4
+                          ? both(ColumnPass<4>(cells, x, work.spans, work.columns, chain, p1))
+                          : both(ColumnPass<2>(cells, x, work.spans, work.columns, chain, p1));
     if (done) return true;
     // Back to the start values of setupcells(), for the stepwise scan.
     for (int c = 1; c <= cells.k; ++c) {

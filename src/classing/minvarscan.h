@@ -96,6 +96,11 @@ MinVarCells setupcells(AppState& s);
 // positions 1..n (x[0] unused).
 bool sumsareexact(std::span<const double> x);
 
+// True when every running sum of the values alone is exact, in any order:
+// all are whole multiples of one power of two q whose absolute values add up
+// to fewer than 2^53 units of q.
+bool valuesumsexact(std::span<const double> x);
+
 // Needs sumsareexact and the values in ascending order. Searches each row
 // over prefix sums in O(n log n) where near-ties are few. Returns the number
 // of candidates tested.

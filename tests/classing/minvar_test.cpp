@@ -271,6 +271,11 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
         return std::normal_distribution<double>(-50, 30)(r);
     };
     const auto fourvalues = [](std::mt19937_64& r) { return double(among(r, 0, 3)); };
+    // Whole numbers whose squares add up past 2^53: the values' sums are
+    // exact and taken from prefix sums, the squares' are chained.
+    const auto bigcounts = [](std::mt19937_64& r) {
+        return std::round(std::lognormal_distribution<double>(8, 1.5)(r)) * 100;
+    };
     const struct {
         int n;
         int k;
@@ -281,6 +286,8 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
                 {1500, 9, negative},
                 {4500, 15, percent}, // large enough for a second thread
                 {4500, 15, amount},
+                {3000, 15, bigcounts},
+                {4500, 15, bigcounts},
                 // ties everywhere: the first pass gives up once the second
                 // may have begun, and the stepwise scan starts afresh
                 {4500, 15, fourvalues}};
