@@ -1,7 +1,7 @@
 // The near-set scan: the chained scan's fast way on sorted data with finite
 // bounds. Two passes.
 //
-// First pass, over rows. Prefix sums give, in O(1), a quick d(i, l) that is
+// First pass, over rows, in chunks of columns. Prefix sums give, in O(1), a quick d(i, l) that is
 // within Eq(l) of the exact sum of squared deviations D(i, l), and quick
 // rows Q(c, l): the least quick candidate d(i, l) + Q(c - 1, i - 1). With
 // C(i, l) = D(i, l) + Q(c - 1, i - 1) (exact arithmetic on the stored
@@ -29,12 +29,13 @@
 //    bound the cells l + 1..b from below.
 // Candidates that are not tested are thus outside every cell's near set.
 //
-// Second pass, over columns in the plain order. The downward chains of a
-// block of neighbouring end positions run side by side to position 1, all
-// lanes adding the same position at once, which gives row 1, and keep their
-// sums where some cell of the block has its span; each cell then forms d
-// from them and tests its span from the top down, as the plain programme
-// does.
+// Second pass, over blocks of columns. The downward chains of a block of
+// neighbouring end positions run side by side to position 1, all lanes
+// adding the same position at once, which gives row 1, and keep their sums
+// where some cell of the block has its span; each cell then forms d from
+// them and tests its span from the top down, as the plain programme does.
+// Where the values' sums are exact in any order, they come from prefix
+// sums and only the squares are chained.
 // Its computed candidate is fl(d(i, l) + B(c - 1, i - 1)) with d within
 // E(l) of D (see minvarchains.cpp) and B within (c - 1) G(l) of OPT, so
 // within epsb(l) of C(i, l). The plain winner, and every candidate that ties
@@ -42,11 +43,12 @@
 // Every candidate outside the span rounds above the winner, which is the
 // plain programme's.
 //
-// The chains hold all but a small share of the work: n^2 / 2 additions for
-// each of the two sums, which no order of testing avoids. Their lanes run
-// as wide as the processor allows, and on large tables a second thread runs
-// some blocks' chains ahead; lane for lane the additions are the same, so
-// every width and either thread gives the same bits.
+// The chains hold most of the work: n^2 / 2 additions for each chained
+// sum, which no order of testing avoids. Their lanes run as wide as the
+// processor allows. On large tables a second thread runs the first pass
+// while the main thread starts on the chunks it has done, and then both
+// take blocks in turn (see ColumnPass::runtwo); lane for lane the additions
+// are the same, so every width and either thread gives the same bits.
 
 #include "classing/minvarscan.h"
 
@@ -717,7 +719,6 @@ int vectorwidth(ChainWidth width) {
     }
 }
 
-// The second pass with LANES = G W end positions per block.
 // The chains of one block and the sums they keep; row c's sums at
 // position p are in slot rowbase[c] - p.
 struct BlockWork {
@@ -747,10 +748,8 @@ inline void pause(int& spins) {
     if (++spins % 256 == 0) std::this_thread::yield();
 }
 
-// The second pass with LANES = G W end positions per block. Cells need the
-// blocks in order, chains do not: on large tables a second thread runs the
-// chains of every other block ahead, into buffers of its own, and each cell
-// is still filled by the same operations on the same values.
+// The second pass with LANES = G W end positions per block, after the first
+// or, on large tables, beside it.
 template <int W> class ColumnPass {
   public:
     static constexpr int LANES = G * W;
