@@ -534,7 +534,8 @@ template <int W> struct VecOf {
 template <int W> using Vec = typename VecOf<W>::type;
 static_assert(sizeof(Vec<8>) == 8 * sizeof(double));
 
-constexpr int G = 4; // vectors per sum: enough additions in flight
+// Vectors per sum: enough additions in flight, in the registers there are.
+template <int W> constexpr int GROUPS = W == 8 ? 8 : 4;
 
 // s += v. With FMA the additions of the squares go to the multiply-add
 // units as v * 1 + s, which rounds once, exactly as the sum; where adders
@@ -570,9 +571,10 @@ template <int W, bool FMA>
 // The sums of all lanes, G vectors each, held in registers; without VALUES
 // the values' sums, exact in any order, come from prefix sums instead.
 template <int W, bool FMA, bool VALUES> struct Run {
-    Vec<W> x0 = {}, x1 = {}, x2 = {}, x3 = {}; // the values'
-    Vec<W> q0 = {}, q1 = {}, q2 = {}, q3 = {}; // their squares'
-    static_assert(G == 4);
+    static constexpr int G = GROUPS<W>;
+    static_assert(G % 4 == 0);
+    Vec<W> x[G] = {}; // the values'
+    Vec<W> q[G] = {}; // their squares'
 
     // Positions from down to past, every lane below its end: the bulk of
     // the work.
@@ -580,54 +582,45 @@ template <int W, bool FMA, bool VALUES> struct Run {
         for (int p = from; p > past; --p) {
             const Vec<W> sq = job.sq[p] - Vec<W>{}; // exact: a broadcast
             if constexpr (VALUES) {
-                const Vec<W> x = job.x[p] - Vec<W>{};
-                x0 += x;
-                x1 += x;
-                x2 += x;
-                x3 += x;
+                const Vec<W> v = job.x[p] - Vec<W>{};
+#pragma GCC unroll 8
+                for (int g = 0; g < G; ++g)
+                    x[g] += v;
             }
-            addsquares<W, FMA>(q0, q1, q2, q3, sq);
+#pragma GCC unroll 2
+            for (int g = 0; g < G; g += 4)
+                addsquares<W, FMA>(q[g], q[g + 1], q[g + 2], q[g + 3], sq);
         }
     }
 
     // Position p above l0: the lanes that end below it add zeros.
     [[gnu::always_inline]] void addabove(const ChainJob& job, int p) {
-        const Vec<W> x = job.x[p] - Vec<W>{};
+        const Vec<W> v = job.x[p] - Vec<W>{};
         const Vec<W> sq = job.sq[p] - Vec<W>{};
         const Vec<W> zero = {};
         Vec<W> end;
         for (int h = 0; h < W; ++h)
             end[h] = job.l0 + h;
-        x0 += end >= p ? x : zero;
-        q0 += end >= p ? sq : zero;
-        x1 += end + W >= p ? x : zero;
-        q1 += end + W >= p ? sq : zero;
-        x2 += end + 2 * W >= p ? x : zero;
-        q2 += end + 2 * W >= p ? sq : zero;
-        x3 += end + 3 * W >= p ? x : zero;
-        q3 += end + 3 * W >= p ? sq : zero;
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) {
+            x[g] += end + g * W >= p ? v : zero;
+            q[g] += end + g * W >= p ? sq : zero;
+        }
     }
 
     // The s1 of every lane, then the s2.
     [[gnu::always_inline]] void store(double* out) const {
-        const Vec<W> all[2 * G] = {x0, x1, x2, x3, q0, q1, q2, q3};
-        std::memcpy(out, all, sizeof all);
+        std::memcpy(out, x, sizeof x);
+        std::memcpy(out + G * W, q, sizeof q);
     }
 
     // Those of the vectors of lanes in `groups` alone, in their places.
     [[gnu::always_inline]] void store(double* out, unsigned groups) const {
-        const auto put = [out](int at, const Vec<W>& v) {
-            std::memcpy(out + at * W, &v, sizeof v);
-        };
-        if (groups & 1) put(G, q0);
-        if (groups & 2) put(G + 1, q1);
-        if (groups & 4) put(G + 2, q2);
-        if (groups & 8) put(G + 3, q3);
-        if constexpr (VALUES) {
-            if (groups & 1) put(0, x0);
-            if (groups & 2) put(1, x1);
-            if (groups & 4) put(2, x2);
-            if (groups & 8) put(3, x3);
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) {
+            if (!(groups >> g & 1)) continue;
+            std::memcpy(out + (G + g) * W, &q[g], sizeof q[g]);
+            if constexpr (VALUES) std::memcpy(out + g * W, &x[g], sizeof x[g]);
         }
     }
 };
@@ -636,7 +629,7 @@ template <int W, bool FMA, bool VALUES>
 [[gnu::always_inline]] inline void keep(const Run<W, FMA, VALUES>& r, const ChainJob& job,
                                         const Segment& s, int p) {
     const int slot = s.slot + s.hi - p;
-    r.store(job.kept + static_cast<std::size_t>(slot) * 2 * G * W, job.groups[slot]);
+    r.store(job.kept + static_cast<std::size_t>(slot) * 2 * GROUPS<W> * W, job.groups[slot]);
 }
 
 template <int W, bool FMA, bool VALUES>
@@ -663,10 +656,10 @@ template <int W, bool FMA, bool VALUES>
         }
     }
     r.add(job, p, 0);
-    double last[2 * G * W];
+    double last[2 * GROUPS<W> * W];
     r.store(last);
     std::memcpy(job.s1, last, sizeof last / 2);
-    std::memcpy(job.s2, last + G * W, sizeof last / 2);
+    std::memcpy(job.s2, last + GROUPS<W> * W, sizeof last / 2);
 }
 
 using ChainFn = void (*)(const ChainJob&);
@@ -752,7 +745,7 @@ inline void pause(int& spins) {
 // or, on large tables, beside it.
 template <int W> class ColumnPass {
   public:
-    static constexpr int LANES = G * W;
+    static constexpr int LANES = GROUPS<W> * W;
 
     // Without p1, the values' sums are chained too; with it they are exact
     // and come from these prefix sums.
@@ -980,7 +973,7 @@ template <int W> class ColumnPass {
 // over a few thousand positions, best of five; they give the same bits.
 ChainWidth quicker(ChainWidth a, ChainWidth b) {
     constexpr int top = 4096;
-    const int lanes = G * vectorwidth(a);
+    const int lanes = vectorwidth(a) == 8 ? GROUPS<8> * 8 : GROUPS<4> * vectorwidth(a);
     std::vector<double> x(top + 1);
     for (int i = 1; i <= top; ++i)
         x[static_cast<std::size_t>(i)] = 0.1 * i;
