@@ -196,7 +196,8 @@ using NearCellsFn = void (*)(const NearRun&, int a, int b, int p, int q);
 
 struct NearKernel {
     NearCellFn cell;
-    NearCellsFn cells;
+    NearCellsFn cells;     // q - p < 8
+    NearCellsFn widecells; // q - p < 16
 };
 
 NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int l, int p, int q,
@@ -293,6 +294,41 @@ NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int
     }
 }
 
+// As nearcells512 for q - p < 16, in two vectors.
+[[gnu::target("avx512f")]] void nearcells512wide(const NearRun& run, int a, int b, int p, int q) {
+    const PrefixRows& s = run.rows;
+    const int count = q - p + 1;
+    const __mmask8 all[2] = {firstlanes(count), firstlanes(count - 8)};
+    __m512d p1[2], p2[2], before[2];
+    for (int h = 0; h < 2; ++h) {
+        p1[h] = _mm512_maskz_loadu_pd(all[h], s.p1 + p - 1 + 8 * h);
+        p2[h] = _mm512_maskz_loadu_pd(all[h], s.p2 + p - 1 + 8 * h);
+        before[h] = _mm512_maskz_loadu_pd(all[h], run.prev + p - 1 + 8 * h);
+    }
+    const __m512d inf = _mm512_set1_pd(INF);
+    for (int l = a; l <= b; ++l) {
+        const int own = std::min(q, l) - p + 1;
+        __m512d v[2];
+        __mmask8 m[2];
+        for (int h = 0; h < 2; ++h) {
+            m[h] = firstlanes(own - 8 * h);
+            const __m512d s1 = _mm512_sub_pd(_mm512_set1_pd(s.p1[l]), p1[h]);
+            const __m512d s2 = _mm512_sub_pd(_mm512_set1_pd(s.p2[l]), p2[h]);
+            const __m512d r = _mm512_maskz_loadu_pd(m[h], s.recip + s.n - l + p + 8 * h);
+            const __m512d ss = _mm512_mul_pd(_mm512_mul_pd(s1, s1), r);
+            v[h] = _mm512_add_pd(_mm512_sub_pd(s2, ss), before[h]);
+        }
+        const double least = leastof(_mm512_min_pd(_mm512_mask_blend_pd(m[0], inf, v[0]),
+                                                   _mm512_mask_blend_pd(m[1], inf, v[1])));
+        const __m512d limit = _mm512_set1_pd(least + run.spread.at(l));
+        const unsigned near = unsigned{_mm512_mask_cmp_pd_mask(m[0], v[0], limit, _CMP_LE_OQ)} |
+                              unsigned{_mm512_mask_cmp_pd_mask(m[1], v[1], limit, _CMP_LE_OQ)} << 8;
+        run.own[l] = least;
+        run.lo[l] = static_cast<std::int16_t>(p + std::countr_zero(near));
+        run.hi[l] = static_cast<std::int16_t>(p + 31 - std::countl_zero(near));
+    }
+}
+
 [[gnu::target("avx512f")]] NearCell nearcell512(const PrefixRows& s, const double* prev,
                                                 double* quick, int l, int p, int q, double width,
                                                 double far) {
@@ -360,24 +396,27 @@ class QuickRow {
           own_(own), lo_(lo), hi_(hi), quick_(quick), fixed_(spreads.fixed.data()),
           perclass_(spreads.perclass.data()), budget_(budget), kernel_(kernel) {}
 
-    // Cells a..b, whose near sets all lie within positions p..q.
-    void solve(int a, int b, int p, int q) {
+    // Cells a..b, whose near sets all lie within positions p..q; `narrow`
+    // when those of their parent run did too, within 16.
+    void solve(int a, int b, int p, int q, bool narrow = false) {
         if (a > b) return;
         const double far = spread(b); // the widest any of them needs
-        if (q - p < 8) {
-            // Narrower bounds would test no fewer: the cells need nothing of
-            // each other, and run side by side.
-            kernel_.cells(NearRun{rows_, prev_, quick_, RowSpread{fixed_, perclass_, classes_},
-                                  own_, lo_, hi_},
-                          a, b, p, q);
-            for (int l = a; l <= b; ++l)
-                tests_ += std::min(q, l) - p + 1;
-            return;
-        }
         while (a <= b && tests_ <= budget_) {
+            // Narrower bounds would test no fewer, or, where a split left
+            // them as wide, few fewer: the cells need nothing of each other,
+            // and run side by side.
+            if (q - p < 8 || (narrow && q - p < 16)) {
+                const NearRun run{rows_, prev_, quick_, RowSpread{fixed_, perclass_, classes_},
+                                  own_,  lo_,   hi_};
+                (q - p < 8 ? kernel_.cells : kernel_.widecells)(run, a, b, p, q);
+                for (int l = a; l <= b; ++l)
+                    tests_ += std::min(q, l) - p + 1;
+                return;
+            }
             const int l = a + (b - a) / 2;
             const int below = cell(l, p, std::min(q, l), far);
-            solve(a, l - 1, p, hi_[l]);
+            solve(a, l - 1, p, hi_[l], q - p < 16);
+            narrow = q - p < 16;
             a = l + 1;
             p = below;
         }
@@ -1038,9 +1077,9 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
     } work;
     tests = 0;
     if (width == ChainWidth::best) width = widest();
-    NearKernel kernel{nearcell, nearcells};
+    NearKernel kernel{nearcell, nearcells, nearcells};
 #if defined(__x86_64__) || defined(__i386__)
-    if (vectorwidth(width) == 8) kernel = {nearcell512, nearcells512};
+    if (vectorwidth(width) == 8) kernel = {nearcell512, nearcells512, nearcells512wide};
 #endif
     if (!prepare(x, cells.n, work.sums)) return false;
     SpanFinder spans(work.sums, cells.n, cells.k, work.spans, work.quickrows, work.scratch,
