@@ -269,60 +269,38 @@ NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int
     return _mm512_cvtsd_f64(v);
 }
 
-// The run with p1, p2 and prev loaded once: only the sums up to l and the
-// reciprocals differ from cell to cell.
+// The run in V vectors, with p1, p2 and prev loaded once: only the sums up
+// to l and the reciprocals differ from cell to cell.
+template <int V>
 [[gnu::target("avx512f")]] void nearcells512(const NearRun& run, int a, int b, int p, int q) {
     const PrefixRows& s = run.rows;
-    const __mmask8 all = firstlanes(q - p + 1);
-    const __m512d p1 = _mm512_maskz_loadu_pd(all, s.p1 + p - 1);
-    const __m512d p2 = _mm512_maskz_loadu_pd(all, s.p2 + p - 1);
-    const __m512d before = _mm512_maskz_loadu_pd(all, run.prev + p - 1);
-    const __m512d inf = _mm512_set1_pd(INF);
-    for (int l = a; l <= b; ++l) {
-        const __mmask8 m = firstlanes(std::min(q, l) - p + 1);
-        const __m512d s1 = _mm512_sub_pd(_mm512_set1_pd(s.p1[l]), p1);
-        const __m512d s2 = _mm512_sub_pd(_mm512_set1_pd(s.p2[l]), p2);
-        const __m512d ss =
-            _mm512_mul_pd(_mm512_mul_pd(s1, s1), _mm512_maskz_loadu_pd(m, s.recip + s.n - l + p));
-        const __m512d v = _mm512_add_pd(_mm512_sub_pd(s2, ss), before);
-        const double least = leastof(_mm512_mask_blend_pd(m, inf, v));
-        const unsigned near =
-            _mm512_mask_cmp_pd_mask(m, v, _mm512_set1_pd(least + run.spread.at(l)), _CMP_LE_OQ);
-        run.own[l] = least;
-        run.lo[l] = static_cast<std::int16_t>(p + std::countr_zero(near));
-        run.hi[l] = static_cast<std::int16_t>(p + 31 - std::countl_zero(near));
-    }
-}
-
-// As nearcells512 for q - p < 16, in two vectors.
-[[gnu::target("avx512f")]] void nearcells512wide(const NearRun& run, int a, int b, int p, int q) {
-    const PrefixRows& s = run.rows;
-    const int count = q - p + 1;
-    const __mmask8 all[2] = {firstlanes(count), firstlanes(count - 8)};
-    __m512d p1[2], p2[2], before[2];
-    for (int h = 0; h < 2; ++h) {
-        p1[h] = _mm512_maskz_loadu_pd(all[h], s.p1 + p - 1 + 8 * h);
-        p2[h] = _mm512_maskz_loadu_pd(all[h], s.p2 + p - 1 + 8 * h);
-        before[h] = _mm512_maskz_loadu_pd(all[h], run.prev + p - 1 + 8 * h);
+    __m512d p1[V], p2[V], before[V];
+    for (int h = 0; h < V; ++h) {
+        const __mmask8 all = firstlanes(q - p + 1 - 8 * h);
+        p1[h] = _mm512_maskz_loadu_pd(all, s.p1 + p - 1 + 8 * h);
+        p2[h] = _mm512_maskz_loadu_pd(all, s.p2 + p - 1 + 8 * h);
+        before[h] = _mm512_maskz_loadu_pd(all, run.prev + p - 1 + 8 * h);
     }
     const __m512d inf = _mm512_set1_pd(INF);
     for (int l = a; l <= b; ++l) {
-        const int own = std::min(q, l) - p + 1;
-        __m512d v[2];
-        __mmask8 m[2];
-        for (int h = 0; h < 2; ++h) {
-            m[h] = firstlanes(own - 8 * h);
+        const int count = std::min(q, l) - p + 1;
+        __m512d v[V];
+        __mmask8 m[V];
+        __m512d low = inf;
+        for (int h = 0; h < V; ++h) {
+            m[h] = firstlanes(count - 8 * h);
             const __m512d s1 = _mm512_sub_pd(_mm512_set1_pd(s.p1[l]), p1[h]);
             const __m512d s2 = _mm512_sub_pd(_mm512_set1_pd(s.p2[l]), p2[h]);
             const __m512d r = _mm512_maskz_loadu_pd(m[h], s.recip + s.n - l + p + 8 * h);
             const __m512d ss = _mm512_mul_pd(_mm512_mul_pd(s1, s1), r);
             v[h] = _mm512_add_pd(_mm512_sub_pd(s2, ss), before[h]);
+            low = _mm512_min_pd(low, _mm512_mask_blend_pd(m[h], inf, v[h]));
         }
-        const double least = leastof(_mm512_min_pd(_mm512_mask_blend_pd(m[0], inf, v[0]),
-                                                   _mm512_mask_blend_pd(m[1], inf, v[1])));
+        const double least = leastof(low);
         const __m512d limit = _mm512_set1_pd(least + run.spread.at(l));
-        const unsigned near = unsigned{_mm512_mask_cmp_pd_mask(m[0], v[0], limit, _CMP_LE_OQ)} |
-                              unsigned{_mm512_mask_cmp_pd_mask(m[1], v[1], limit, _CMP_LE_OQ)} << 8;
+        unsigned near = 0;
+        for (int h = 0; h < V; ++h)
+            near |= unsigned{_mm512_mask_cmp_pd_mask(m[h], v[h], limit, _CMP_LE_OQ)} << (8 * h);
         run.own[l] = least;
         run.lo[l] = static_cast<std::int16_t>(p + std::countr_zero(near));
         run.hi[l] = static_cast<std::int16_t>(p + 31 - std::countl_zero(near));
@@ -1079,7 +1057,7 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
     if (width == ChainWidth::best) width = widest();
     NearKernel kernel{nearcell, nearcells, nearcells};
 #if defined(__x86_64__) || defined(__i386__)
-    if (vectorwidth(width) == 8) kernel = {nearcell512, nearcells512, nearcells512wide};
+    if (vectorwidth(width) == 8) kernel = {nearcell512, nearcells512<1>, nearcells512<2>};
 #endif
     if (!prepare(x, cells.n, work.sums)) return false;
     SpanFinder spans(work.sums, cells.n, cells.k, work.spans, work.quickrows, work.scratch,
