@@ -26,21 +26,27 @@ namespace morvik {
 // Row 0 and column 0 are never written and read 0; every cost of a class
 // starts at +infinity but that of one class at position 1.
 MinVarCells setupcells(AppState& s) {
-    const int n = s.nobs;
-    const int k = s.nclasses;
-    s.matrixcols = n + 1;
-    const auto cells = static_cast<std::size_t>(k + 1) * static_cast<std::size_t>(n + 1);
-    s.bestcost.assign(cells, std::numeric_limits<double>::infinity());
-    s.firstindex.assign(cells, 0);
-    const MinVarCells m{s.bestcost.data(), s.firstindex.data(), n, k};
-    std::fill(m.costrow(0), m.costrow(0) + n + 1, 0.0);
-    for (int c = 1; c <= k; ++c) {
+    s.matrixcols = s.nobs + 1;
+    const auto cells =
+        static_cast<std::size_t>(s.nclasses + 1) * static_cast<std::size_t>(s.nobs + 1);
+    s.bestcost.resize(cells);
+    s.firstindex.resize(cells);
+    const MinVarCells m{s.bestcost.data(), s.firstindex.data(), s.nobs, s.nclasses};
+    startcells(m);
+    return m;
+}
+
+void startcells(const MinVarCells& m) {
+    const auto cells = static_cast<std::size_t>(m.k + 1) * static_cast<std::size_t>(m.n + 1);
+    std::fill(m.costs, m.costs + cells, std::numeric_limits<double>::infinity());
+    std::fill(m.firsts, m.firsts + cells, std::int16_t{0});
+    std::fill(m.costrow(0), m.costrow(0) + m.n + 1, 0.0);
+    for (int c = 1; c <= m.k; ++c) {
         m.costrow(c)[0] = 0;
         m.firstrow(c)[1] = 1;
     }
     m.costrow(1)[1] = 0;
-    std::fill(m.firstrow(1) + 1, m.firstrow(1) + n + 1, std::int16_t{1});
-    return m;
+    std::fill(m.firstrow(1) + 1, m.firstrow(1) + m.n + 1, std::int16_t{1});
 }
 
 std::int64_t minvarlimits(AppState& s) {

@@ -52,6 +52,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace morvik {
@@ -185,14 +186,23 @@ class RowSearch {
     std::int64_t tests_ = 0;
 };
 
+// The exponent of the lowest set bit among the values at positions 1..,
+// INT_MAX when all are 0; none where one is not finite.
+std::optional<int> lowestbit(std::span<const double> x) {
+    int e = INT_MAX;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        if (!std::isfinite(x[i])) return std::nullopt;
+        if (x[i] != 0) e = std::min(e, lowbit(x[i]));
+    }
+    return e;
+}
+
 } // namespace
 
 bool sumsareexact(std::span<const double> x) {
-    int e = INT_MAX;
-    for (std::size_t i = 1; i < x.size(); ++i) {
-        if (!std::isfinite(x[i])) return false;
-        if (x[i] != 0) e = std::min(e, lowbit(x[i]));
-    }
+    const std::optional<int> low = lowestbit(x);
+    if (!low) return false;
+    const int e = *low;
     if (e == INT_MAX) return true; // all 0
     // q^2 must be a multiple of the least subnormal, and (2^53 q)^2, above
     // the square of any sum, finite.
@@ -208,12 +218,10 @@ bool sumsareexact(std::span<const double> x) {
 }
 
 bool valuesumsexact(std::span<const double> x) {
-    int e = INT_MAX;
-    for (std::size_t i = 1; i < x.size(); ++i) {
-        if (!std::isfinite(x[i])) return false;
-        if (x[i] != 0) e = std::min(e, lowbit(x[i]));
-    }
-    if (e == INT_MAX) return true;
+    const std::optional<int> low = lowestbit(x);
+    if (!low) return false;
+    const int e = *low;
+    if (e == INT_MAX) return true;          // all 0
     if (e < -1000 || e > 970) return false; // 2^-e finite, 2^53 q too
     const double perq = std::ldexp(1.0, -e);
     double units = 0; // of q, exact while below 2^53

@@ -126,13 +126,19 @@ bool prepare(std::span<const double> x, int n, Sums& s) {
 // All terms grow with l and c, and so do their rounded values, each formed
 // by additions and products of non-negative values that never fall:
 // spread(c, l) = fixed[l] + (c - 1) perclass[l].
+// The spreads of the cells of one row c.
+struct RowSpread {
+    const double* fixed;
+    const double* perclass;
+    double classes; // c - 1
+    double at(int l) const { return fixed[l] + classes * perclass[l]; }
+};
+
 struct Spreads {
     std::vector<double> fixed;
     std::vector<double> perclass;
 
-    double at(int c, int l) const {
-        return fixed[static_cast<std::size_t>(l)] + (c - 1) * perclass[static_cast<std::size_t>(l)];
-    }
+    RowSpread row(int c) const { return {fixed.data(), perclass.data(), c - 1.0}; }
 };
 
 void nearspreads(const Sums& s, int n, Spreads& out) {
@@ -172,14 +178,6 @@ struct NearCell {
 using NearCellFn = NearCell (*)(const PrefixRows&, const double* prev, double* quick, int l, int p,
                                 int q, double width, double far);
 
-// The spread of the near set of each cell of row c + 1 (see Spreads).
-struct RowSpread {
-    const double* fixed;
-    const double* perclass;
-    double classes; // c
-    double at(int l) const { return fixed[l] + classes * perclass[l]; }
-};
-
 // Cells a..b whose near sets all lie within positions p..q, q - p < 8, each
 // from positions p..min(q, l): the least candidate into own[l] and the span
 // into lo[l], hi[l], as cell by cell.
@@ -201,20 +199,6 @@ struct NearKernel {
 };
 
 NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int l, int p, int q,
-                  double width, double far);
-
-void nearcells(const NearRun& run, int a, int b, int p, int q) {
-    for (int l = a; l <= b; ++l) {
-        const double width = run.spread.at(l);
-        const NearCell cell =
-            nearcell(run.rows, run.prev, run.quick, l, p, std::min(q, l), width, width);
-        run.own[l] = cell.least;
-        run.lo[l] = static_cast<std::int16_t>(cell.lo);
-        run.hi[l] = static_cast<std::int16_t>(cell.hi);
-    }
-}
-
-NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int l, int p, int q,
                   double width, double far) {
     const double least = quickcandidates(rows, prev, quick, l, p, q);
     const double limit = least + width;
@@ -228,6 +212,17 @@ NearCell nearcell(const PrefixRows& rows, const double* prev, double* quick, int
     while (!(quick[cell.hi] <= limit))
         --cell.hi;
     return cell;
+}
+
+void nearcells(const NearRun& run, int a, int b, int p, int q) {
+    for (int l = a; l <= b; ++l) {
+        const double width = run.spread.at(l);
+        const NearCell cell =
+            nearcell(run.rows, run.prev, run.quick, l, p, std::min(q, l), width, width);
+        run.own[l] = cell.least;
+        run.lo[l] = static_cast<std::int16_t>(cell.lo);
+        run.hi[l] = static_cast<std::int16_t>(cell.hi);
+    }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -370,22 +365,21 @@ class QuickRow {
     QuickRow(const Sums& s, int n, int c, const double* prev, double* own, std::int16_t* lo,
              std::int16_t* hi, double* quick, const Spreads& spreads, std::int64_t budget,
              NearKernel kernel)
-        : rows_{s.p1.data(), s.p2.data(), s.recip.data(), n}, n_(n), classes_(c - 1), prev_(prev),
-          own_(own), lo_(lo), hi_(hi), quick_(quick), fixed_(spreads.fixed.data()),
-          perclass_(spreads.perclass.data()), budget_(budget), kernel_(kernel) {}
+        : rows_{s.p1.data(), s.p2.data(), s.recip.data(), n}, n_(n), spread_(spreads.row(c)),
+          prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick), budget_(budget),
+          kernel_(kernel) {}
 
     // Cells a..b, whose near sets all lie within positions p..q; `narrow`
     // when those of their parent run did too, within 16.
     void solve(int a, int b, int p, int q, bool narrow = false) {
         if (a > b) return;
-        const double far = spread(b); // the widest any of them needs
+        const double far = spread_.at(b); // the widest any of them needs
         while (a <= b && tests_ <= budget_) {
             // Narrower bounds would test no fewer, or, where a split left
             // them as wide, few fewer: the cells need nothing of each other,
             // and run side by side.
             if (q - p < 8 || (narrow && q - p < 16)) {
-                const NearRun run{rows_, prev_, quick_, RowSpread{fixed_, perclass_, classes_},
-                                  own_,  lo_,   hi_};
+                const NearRun run{rows_, prev_, quick_, spread_, own_, lo_, hi_};
                 (q - p < 8 ? kernel_.cells : kernel_.widecells)(run, a, b, p, q);
                 for (int l = a; l <= b; ++l)
                     tests_ += std::min(q, l) - p + 1;
@@ -405,7 +399,7 @@ class QuickRow {
     // and, found with the next chunk's spread, every cell of the next CHUNK
     // from below, which position it returns.
     int solvechunk(int a, int b, int p) {
-        const int below = cell(b, p, b, spread(std::min(n_, b + CHUNK)));
+        const int below = cell(b, p, b, spread_.at(std::min(n_, b + CHUNK)));
         solve(a, b - 1, p, hi_[b]);
         return below;
     }
@@ -414,13 +408,11 @@ class QuickRow {
     bool done() const { return tests_ <= budget_; }
 
   private:
-    double spread(int l) const { return fixed_[l] + classes_ * perclass_[l]; }
-
     // Finds the span of cell l from positions p..q; returns the lowest
     // position that the near set of any cell right of it may hold, those
     // needing spreads up to far.
     int cell(int l, int p, int q, double far) {
-        const NearCell near = kernel_.cell(rows_, prev_, quick_, l, p, q, spread(l), far);
+        const NearCell near = kernel_.cell(rows_, prev_, quick_, l, p, q, spread_.at(l), far);
         own_[l] = near.least;
         lo_[l] = static_cast<std::int16_t>(near.lo);
         hi_[l] = static_cast<std::int16_t>(near.hi);
@@ -430,14 +422,12 @@ class QuickRow {
 
     PrefixRows rows_;
     int n_;
-    double classes_; // c - 1
+    RowSpread spread_;
     const double* prev_;
     double* own_;
     std::int16_t* lo_;
     std::int16_t* hi_;
     double* quick_;
-    const double* fixed_;
-    const double* perclass_;
     std::int64_t budget_;
     NearKernel kernel_;
     std::int64_t tests_ = 0;
@@ -474,7 +464,7 @@ class SpanFinder {
             first[l] = s_.p2[l] - s1 * s1 * s_.recip[n_ - l + 1];
         }
         nearspreads(s_, n_, spreads_);
-        return spreads_.at(2, n_) < first[n_];
+        return spreads_.row(2).at(n_) < first[n_];
     }
 
     // Every row's cells in columns from..to. False past the budget, a
@@ -552,7 +542,10 @@ template <int W> using Vec = typename VecOf<W>::type;
 static_assert(sizeof(Vec<8>) == 8 * sizeof(double));
 
 // Vectors per sum: enough additions in flight, in the registers there are.
-template <int W> constexpr int GROUPS = W == 8 ? 8 : 4;
+constexpr int groupsat(int width) {
+    return width == 8 ? 8 : 4;
+}
+template <int W> constexpr int GROUPS = groupsat(W);
 
 // s += v. With FMA the additions of the squares go to the multiply-add
 // units as v * 1 + s, which rounds once, exactly as the sum; where adders
@@ -741,9 +734,8 @@ struct BlockWork {
     std::int64_t tests = 0; // candidates its thread's scans tested
 };
 
-// What the second pass works in: the values, their squares, the blocks.
+// What the second pass works in: the squares of the values, the blocks.
 struct ColumnWork {
-    std::vector<double> x;
     std::vector<double> sq;
     BlockWork mine;   // the main thread's block
     BlockWork theirs; // the worker's
@@ -768,13 +760,11 @@ template <int W> class ColumnPass {
     // and come from these prefix sums.
     ColumnPass(const MinVarCells& cells, std::span<const double> values, const Spans& spans,
                ColumnWork& work, ChainFn chain, const double* p1)
-        : cells_(cells), spans_(spans), work_(work), chain_(chain), x_(work.x), sq_(work.sq),
+        : cells_(cells), spans_(spans), work_(work), chain_(chain), x_(values.data()), sq_(work.sq),
           p1_(p1) {
-        x_.resize(static_cast<std::size_t>(cells.n) + 1);
         sq_.resize(static_cast<std::size_t>(cells.n) + 1);
         for (int i = 1; i <= cells.n; ++i) {
             const double v = values[static_cast<std::size_t>(i)];
-            x_[static_cast<std::size_t>(i)] = v;
             sq_[static_cast<std::size_t>(i)] = v * v;
         }
     }
@@ -913,7 +903,7 @@ template <int W> class ColumnPass {
         plan(l0, last, work);
         double s1[LANES];
         double s2[LANES];
-        const ChainJob job{x_.data(),
+        const ChainJob job{x_,
                            sq_.data(),
                            l0,
                            last,
@@ -981,7 +971,7 @@ template <int W> class ColumnPass {
     const Spans& spans_;
     ColumnWork& work_;
     ChainFn chain_;
-    std::vector<double>& x_;
+    const double* x_;
     std::vector<double>& sq_;
     const double* p1_;
 };
@@ -990,7 +980,7 @@ template <int W> class ColumnPass {
 // over a few thousand positions, best of five; they give the same bits.
 ChainWidth quicker(ChainWidth a, ChainWidth b) {
     constexpr int top = 4096;
-    const int lanes = vectorwidth(a) == 8 ? GROUPS<8> * 8 : GROUPS<4> * vectorwidth(a);
+    const int lanes = groupsat(vectorwidth(a)) * vectorwidth(a);
     std::vector<double> x(top + 1);
     for (int i = 1; i <= top; ++i)
         x[static_cast<std::size_t>(i)] = 0.1 * i;
@@ -1077,12 +1067,7 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
                           ? both(ColumnPass<4>(cells, x, work.spans, work.columns, chain, p1))
                           : both(ColumnPass<2>(cells, x, work.spans, work.columns, chain, p1));
     if (done) return true;
-    // Back to the start values of setupcells(), for the stepwise scan.
-    for (int c = 1; c <= cells.k; ++c) {
-        std::fill(cells.costrow(c) + 2, cells.costrow(c) + cells.n + 1, INF);
-        if (c > 1)
-            std::fill(cells.firstrow(c) + 2, cells.firstrow(c) + cells.n + 1, std::int16_t{0});
-    }
+    startcells(cells); // for the stepwise scan
     return false;
 }
 

@@ -88,6 +88,9 @@ struct MinVarCells {
 // start values and row 1's first positions (always 1).
 MinVarCells setupcells(AppState& s);
 
+// Puts every cell back to those start values.
+void startcells(const MinVarCells& m);
+
 // True when every running sum the plain programme forms, of the values and
 // of their squares over any run of positions, is exact: all values are whole
 // multiples of one power of two q, q^2 a representable quantum, and the
@@ -121,8 +124,9 @@ std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> x,
 
 // chainedscan's way for ascending values whose squares and sums stay far
 // from overflow: each cell tests only the span that its near set, found
-// from prefix sums and error bounds, allows. False, with no cell touched,
-// where the data do not allow it or the spans grow too wide to pay.
+// from prefix sums and error bounds, allows. False, with every cell at its
+// start value, where the data do not allow it or the spans grow too wide
+// to pay.
 bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
               std::int64_t& tests);
 

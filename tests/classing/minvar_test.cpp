@@ -193,6 +193,11 @@ double lognormal(std::mt19937_64& rng) {
     return std::round(std::exp(std::normal_distribution<double>(3, 1.5)(rng)));
 }
 
+// Changes in percent with one decimal, as read from a file.
+double percent(std::mt19937_64& rng) {
+    return std::round(std::normal_distribution<double>(1.5, 6)(rng) * 10) / 10;
+}
+
 // Lognormal amounts with two decimals, like incomes: small values at the low
 // positions, a long tail at the high ones, and sums that round.
 double amount(std::mt19937_64& rng) {
@@ -226,11 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  ? std::floor(lognormal(r) / 50) * 50
                                  : std::uniform_real_distribution<double>(0, 1000)(r);
                   }},
-        ShapeCase{"Percents",
-                  [](std::mt19937_64& r) {
-                      return std::round(std::normal_distribution<double>(1.5, 6)(r) * 10) / 10;
-                  }},
-        ShapeCase{"SkewedAmounts", amount},
+        ShapeCase{"Percents", percent}, ShapeCase{"SkewedAmounts", amount},
         // Counts in the millions: exact sums for small n only.
         ShapeCase{"BigCounts", [](std::mt19937_64& r) { return std::round(lognormal(r) * 2e4); }},
         ShapeCase{"HugeOffset", [](std::mt19937_64& r) { return 1e12 + among(r, 0, 30) * 0.25; }},
@@ -264,9 +265,6 @@ class ChainWidths : public testing::TestWithParam<WidthCase> {};
 TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
     if (!chainwidthsupported(GetParam().width)) GTEST_SKIP() << "not on this processor";
     std::mt19937_64 rng(7);
-    const auto percent = [](std::mt19937_64& r) {
-        return std::round(std::normal_distribution<double>(1.5, 6)(r) * 10) / 10;
-    };
     const auto negative = [](std::mt19937_64& r) {
         return std::normal_distribution<double>(-50, 30)(r);
     };
