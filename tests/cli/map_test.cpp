@@ -29,13 +29,9 @@ struct Gui : testing::Environment {
 };
 const auto* const GUI = testing::AddGlobalTestEnvironment(new Gui);
 
-Ran invokemap(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
+Ran invokemap(const std::vector<std::string>& args) {
     SceneMaker maker;
-    const int code = run(args, in, out, err, {}, &maker);
-    return {code, out.str(), err.str()};
+    return invoke(args, {}, {}, &maker);
 }
 
 // A test's folder; "@name" in an argument is the file name in it.
