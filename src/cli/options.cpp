@@ -71,20 +71,20 @@ struct MapFileOption {
     const char* name;
     MapFormat format;
     std::string Raw::*path;
+    const char* help;
 };
-const MapFileOption MAPFILES[] = {{"--svg", MapFormat::Svg, &Raw::svg},
-                                  {"--png", MapFormat::Png, &Raw::png},
-                                  {"--pdf", MapFormat::Pdf, &Raw::pdf}};
+const MapFileOption MAPFILES[] = {
+    {"--svg", MapFormat::Svg, &Raw::svg, "With --map: write the map as SVG to FILE"},
+    {"--png", MapFormat::Png, &Raw::png, "With --map: write the map as PNG, 300 dpi, to FILE"},
+    {"--pdf", MapFormat::Pdf, &Raw::pdf, "With --map: write the map as PDF to FILE"}};
 
 void addmap(CLI::App& app, Options& o, Raw& raw) {
     app.add_option("--map", o.map.boundary,
                    "Export the map of the classing over the first layer of BOUNDARY, a file GDAL "
                    "reads")
         ->type_name("BOUNDARY");
-    app.add_option("--svg", raw.svg, "With --map: write the map as SVG to FILE")->type_name("FILE");
-    app.add_option("--png", raw.png, "With --map: write the map as PNG, 300 dpi, to FILE")
-        ->type_name("FILE");
-    app.add_option("--pdf", raw.pdf, "With --map: write the map as PDF to FILE")->type_name("FILE");
+    for (const MapFileOption& f : MAPFILES)
+        app.add_option(f.name, raw.*f.path, f.help)->type_name("FILE");
     app.add_option("--key", o.map.key,
                    "With --map: the boundary field to join on (default: the one with most matches)")
         ->type_name("FIELD");

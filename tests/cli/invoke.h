@@ -25,11 +25,11 @@ struct Ran {
 };
 
 inline Ran invoke(const std::vector<std::string>& args, const std::string& input = {},
-                  const RawWriter& writer = {}) {
+                  const RawWriter& writer = {}, MapMaker* maker = nullptr) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int code = run(args, in, out, err, writer);
+    const int code = run(args, in, out, err, writer, maker);
     return {code, out.str(), err.str()};
 }
 

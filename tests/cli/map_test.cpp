@@ -29,13 +29,9 @@ struct Gui : testing::Environment {
 };
 const auto* const GUI = testing::AddGlobalTestEnvironment(new Gui);
 
-Ran invokemap(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
+Ran invokemap(const std::vector<std::string>& args) {
     SceneMaker maker;
-    const int code = run(args, in, out, err, {}, &maker);
-    return {code, out.str(), err.str()};
+    return invoke(args, {}, {}, &maker);
 }
 
 // A test's folder; "@name" in an argument is the file name in it.
@@ -263,23 +259,16 @@ TEST_F(MapFolder, FailedExportLeavesTheEarlierFileIntact) {
 }
 
 // The built programs, run as processes.
-struct Process {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
 class MapProcess : public MapFolder {
   protected:
     // Runs program through the shell with these arguments; its standard
     // error goes to a file of the folder.
-    Process launch(const std::string& program, const std::string& arguments) {
+    Ran launch(const std::string& program, const std::string& arguments) {
         const auto errfile = dir / "stderr";
         const std::string command =
             "'" + program + "' " + arguments + " 2>'" + errfile.string() + "'";
         const CommandRun run = runcommand(command);
-        Process result{run.code, run.out, {}};
-        result.err = slurp(errfile);
+        Ran result{run.code, run.out, slurp(errfile)};
         std::filesystem::remove(errfile);
         return result;
     }
@@ -287,7 +276,7 @@ class MapProcess : public MapFolder {
 };
 
 TEST_F(MapProcess, StaticProgramHandsTheMapOverWithStandardInput) {
-    const Process p =
+    const Ran p =
         launch(MORVIK_CLASSIFY, "- -t us-states-population-2020 -f json --map " + quoted(BOUNDARY) +
                                     " --svg " + quoted((dir / "map.svg").string()) + " < " +
                                     quoted(STATES));
@@ -315,9 +304,9 @@ TEST_F(MapProcess, ExitCodesReachTheShellThroughTheHandOver) {
 // name it was started by.
 TEST_F(MapProcess, LinkedProgramFindsTheMapProgramBesideItsTarget) {
     std::filesystem::create_symlink(MORVIK_CLASSIFY, dir / "classify");
-    const Process p = launch((dir / "classify").string(),
-                             quoted(STATES) + " --map " + quoted(BOUNDARY) + " --pdf " +
-                                 quoted((dir / "map.pdf").string()) + " -o /dev/null");
+    const Ran p = launch((dir / "classify").string(),
+                         quoted(STATES) + " --map " + quoted(BOUNDARY) + " --pdf " +
+                             quoted((dir / "map.pdf").string()) + " -o /dev/null");
     EXPECT_EQ(p.code, EXIT_DONE) << p.err;
     checkpdf(slurp(dir / "map.pdf"));
 }
@@ -325,7 +314,7 @@ TEST_F(MapProcess, LinkedProgramFindsTheMapProgramBesideItsTarget) {
 TEST_F(MapProcess, MissingMapProgramIsAUsageError) {
     const auto lone = dir / "morvik-classify";
     std::filesystem::copy_file(MORVIK_CLASSIFY, lone);
-    const Process p =
+    const Ran p =
         launch(lone.string(), quoted(STATES) + " --map " + quoted(BOUNDARY) + " --svg m.svg");
     EXPECT_EQ(p.code, EXIT_USAGE);
     EXPECT_EQ(p.out, "");

@@ -5,7 +5,6 @@
 #include "pdfcheck.h"
 #include "uitest.h"
 
-#include "classing/classing.h"
 #include "import/importer.h"
 #include "output/results.h"
 #include "ui/resultswindow.h"
@@ -58,12 +57,7 @@ class printertest : public QObject {
         AppState& s = *sh.state;
         loadrecords(s, {{"Wisconsin", 23}, {"Arkansas", 458}, {"Maine", 6732}, {"Ohio", -12.5}},
                     "Printed on CUPS");
-        newclasstable(s, 2);
-        s.method = static_cast<std::int16_t>(Method::Quantiles);
-        QVERIFY(computelimits(s).done);
-        assignclasses(s);
-        sh.nav.showresults();
-        ResultsWindow& results = opened<ResultsWindow>(sh);
+        ResultsWindow& results = quantilesintwo(sh);
 
         const QDir dir(out);
         const QSet<QString> before = pdfsin(dir);
