@@ -90,11 +90,11 @@ struct Sums {
 // False where the bounds could overflow or the values are not ascending.
 bool prepare(std::span<const double> x, int n, Sums& s) {
     const auto cols = static_cast<std::size_t>(n) + 1;
-    s.p1.assign(cols, 0.0);
-    s.p2.assign(cols, 0.0);
-    s.recip.assign(cols, 0.0);
-    s.pabs.assign(cols, 0.0);
-    s.most.assign(cols, 0.0);
+    // Every entry is written below: resizing kept rows costs nothing.
+    for (auto* row : {&s.p1, &s.p2, &s.recip, &s.pabs, &s.most}) {
+        row->resize(cols);
+        row->front() = 0;
+    }
     for (int i = 1; i <= n; ++i) {
         const double v = x[static_cast<std::size_t>(i)];
         if (!(std::fabs(v) * n <= 1e150)) return false;
@@ -143,8 +143,9 @@ struct Spreads {
 
 void nearspreads(const Sums& s, int n, Spreads& out) {
     const auto cols = static_cast<std::size_t>(n) + 1;
-    out.fixed.assign(cols, 0.0);
-    out.perclass.assign(cols, 0.0);
+    out.fixed.resize(cols);
+    out.perclass.resize(cols);
+    out.fixed[0] = out.perclass[0] = 0;
     for (int l = 1; l <= n; ++l) {
         const double q = s.p2[static_cast<std::size_t>(l)];
         const double largest = s.most[static_cast<std::size_t>(l)];
@@ -178,7 +179,7 @@ struct NearCell {
 using NearCellFn = NearCell (*)(const PrefixRows&, const double* prev, double* quick, int l, int p,
                                 int q, double width, double far);
 
-// Cells a..b whose near sets all lie within positions p..q, q - p < 8, each
+// Cells a..b whose near sets all lie within positions p..q, q - p < 16, each
 // from positions p..min(q, l): the least candidate into own[l] and the span
 // into lo[l], hi[l], as cell by cell.
 struct NearRun {
@@ -243,18 +244,28 @@ void nearcells(const NearRun& run, int a, int b, int p, int q) {
     return _mm512_mask_cmp_pd_mask(m, _mm512_maskz_loadu_pd(m, quick + j), bound, _CMP_LE_OQ);
 }
 
-// The quick candidates of cell l at positions p + j .. p + j + 7, those
-// of the first `count` lanes of m.
-[[gnu::target("avx512f")]] inline __m512d candidates8(const PrefixRows& s, const double* prev,
-                                                      int l, int p, int j, __mmask8 m) {
-    const int i = p + j; // the first position
-    const __m512d s1 =
-        _mm512_sub_pd(_mm512_set1_pd(s.p1[l]), _mm512_maskz_loadu_pd(m, s.p1 + i - 1));
-    const __m512d s2 =
-        _mm512_sub_pd(_mm512_set1_pd(s.p2[l]), _mm512_maskz_loadu_pd(m, s.p2 + i - 1));
-    const __m512d ss =
-        _mm512_mul_pd(_mm512_mul_pd(s1, s1), _mm512_maskz_loadu_pd(m, s.recip + s.n - l + i));
-    return _mm512_add_pd(_mm512_sub_pd(s2, ss), _mm512_maskz_loadu_pd(m, prev + i - 1));
+// What cell l's quick candidates read, from its first position p on: read
+// once, as stores to the quick row might otherwise reload them.
+struct CellReads {
+    const double* p1;
+    const double* p2;
+    const double* recip;
+    const double* prev;
+    double s1l;
+    double s2l;
+};
+
+inline CellReads cellreads(const PrefixRows& s, const double* prev, int l, int p) {
+    return {s.p1 + p - 1, s.p2 + p - 1, s.recip + s.n - l + p, prev + p - 1, s.p1[l], s.p2[l]};
+}
+
+// The quick candidates at positions p + j .. p + j + 7, those of the first
+// `count` lanes of m.
+[[gnu::target("avx512f")]] inline __m512d candidates8(const CellReads& r, int j, __mmask8 m) {
+    const __m512d s1 = _mm512_sub_pd(_mm512_set1_pd(r.s1l), _mm512_maskz_loadu_pd(m, r.p1 + j));
+    const __m512d s2 = _mm512_sub_pd(_mm512_set1_pd(r.s2l), _mm512_maskz_loadu_pd(m, r.p2 + j));
+    const __m512d ss = _mm512_mul_pd(_mm512_mul_pd(s1, s1), _mm512_maskz_loadu_pd(m, r.recip + j));
+    return _mm512_add_pd(_mm512_sub_pd(s2, ss), _mm512_maskz_loadu_pd(m, r.prev + j));
 }
 
 [[gnu::target("avx512f")]] inline double leastof(__m512d v) {
@@ -311,8 +322,9 @@ template <int V>
         const __mmask8 m0 = firstlanes(count);
         const __mmask8 m1 = firstlanes(count - 8);
         const __m512d inf = _mm512_set1_pd(INF);
-        const __m512d v0 = candidates8(s, prev, l, p, 0, m0);
-        const __m512d v1 = m1 ? candidates8(s, prev, l, p, 8, m1) : inf;
+        const CellReads r = cellreads(s, prev, l, p);
+        const __m512d v0 = candidates8(r, 0, m0);
+        const __m512d v1 = m1 ? candidates8(r, 8, m1) : inf;
         NearCell cell{leastof(_mm512_min_pd(_mm512_mask_blend_pd(m0, inf, v0),
                                             _mm512_mask_blend_pd(m1, inf, v1))),
                       p, p, q};
@@ -328,10 +340,11 @@ template <int V>
         return cell;
     }
     double* const out = quick + p;
+    const CellReads r = cellreads(s, prev, l, p);
     __m512d least = _mm512_set1_pd(INF);
     for (int j = 0; j < count; j += 8) {
         const __mmask8 m = firstlanes(count - j);
-        const __m512d v = candidates8(s, prev, l, p, j, m);
+        const __m512d v = candidates8(r, j, m);
         _mm512_mask_storeu_pd(out + j, m, v);
         least = _mm512_mask_min_pd(least, m, least, v);
     }
@@ -369,16 +382,14 @@ class QuickRow {
           prev_(prev), own_(own), lo_(lo), hi_(hi), quick_(quick), budget_(budget),
           kernel_(kernel) {}
 
-    // Cells a..b, whose near sets all lie within positions p..q; `narrow`
-    // when those of their parent run did too, within 16.
-    void solve(int a, int b, int p, int q, bool narrow = false) {
+    // Cells a..b, whose near sets all lie within positions p..q.
+    void solve(int a, int b, int p, int q) {
         if (a > b) return;
         const double far = spread_.at(b); // the widest any of them needs
         while (a <= b && tests_ <= budget_) {
-            // Narrower bounds would test no fewer, or, where a split left
-            // them as wide, few fewer: the cells need nothing of each other,
-            // and run side by side.
-            if (q - p < 8 || (narrow && q - p < 16)) {
+            // Narrower bounds would test few fewer: the cells need nothing
+            // of each other, and run side by side.
+            if (q - p < 16) {
                 const NearRun run{rows_, prev_, quick_, spread_, own_, lo_, hi_};
                 (q - p < 8 ? kernel_.cells : kernel_.widecells)(run, a, b, p, q);
                 for (int l = a; l <= b; ++l)
@@ -387,8 +398,7 @@ class QuickRow {
             }
             const int l = a + (b - a) / 2;
             const int below = cell(l, p, std::min(q, l), far);
-            solve(a, l - 1, p, hi_[l], q - p < 16);
-            narrow = q - p < 16;
+            solve(a, l - 1, p, hi_[l]);
             a = l + 1;
             p = below;
         }
