@@ -7,6 +7,7 @@
 // lowest position, which no order of testing changes. Where NaN could arise
 // (squares that overflow) the cells run in the plain order.
 
+#include "classing/intrinsics.h"
 #include "classing/minvarscan.h"
 
 #include <algorithm>
@@ -60,7 +61,6 @@ double stopat(double best, double margin) {
 // The chains always run to position 1, which gives bestcost(1, l).
 constexpr int LANES = 8;
 constexpr int PAIRS = LANES / 2;
-constexpr int CHUNK = 16; // candidates a scan tests at once (at most 32: a bit each)
 
 class Chains {
   public:
@@ -197,14 +197,75 @@ int toppast(const double* row, int from, int top, double limit, int& hint) {
     return j;
 }
 
+// The candidates of a full chunk, positions lo..lo + SIZE - 1, from their
+// d and previous costs: the least, and a bit for each position holding it.
+// Without NaN the order of taking the least does not matter.
+class PairChunk {
+  public:
+    static constexpr int SIZE = 16;
+    [[gnu::always_inline]] PairChunk(const double* d, const double* before) {
+        for (int q = 0; q < SIZE / 2; ++q)
+            v_[q] = load(d + 2 * q) + load(before + 2 * q);
+    }
+    [[gnu::always_inline]] double least() const {
+        Pair low = v_[0];
+        for (int q = 1; q < SIZE / 2; ++q)
+            low = v_[q] < low ? v_[q] : low;
+        return low[1] < low[0] ? low[1] : low[0];
+    }
+    [[gnu::always_inline]] std::uint64_t where(double least) const {
+        const Pair at = {least, least};
+        std::uint64_t where = 0;
+        for (int q = 0; q < SIZE / 2; ++q) {
+            const auto same = v_[q] == at;
+            where |= static_cast<std::uint64_t>(same[0] & 1) << (2 * q);
+            where |= static_cast<std::uint64_t>(same[1] & 1) << (2 * q + 1);
+        }
+        return where;
+    }
+
+  private:
+    Pair v_[SIZE / 2];
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight vectors: the fewer the reductions, the fewer the waits on them.
+class Chunk512 {
+  public:
+    static constexpr int SIZE = 64;
+    [[gnu::target("avx512f")]] Chunk512(const double* d, const double* before) {
+        for (int q = 0; q < 8; ++q)
+            v_[q] = _mm512_add_pd(_mm512_loadu_pd(d + 8 * q), _mm512_loadu_pd(before + 8 * q));
+    }
+    [[gnu::target("avx512f")]] double least() const {
+        const __m512d low =
+            _mm512_min_pd(_mm512_min_pd(_mm512_min_pd(v_[0], v_[1]), _mm512_min_pd(v_[2], v_[3])),
+                          _mm512_min_pd(_mm512_min_pd(v_[4], v_[5]), _mm512_min_pd(v_[6], v_[7])));
+        return _mm512_reduce_min_pd(low);
+    }
+    [[gnu::target("avx512f")]] std::uint64_t where(double least) const {
+        const __m512d at = _mm512_set1_pd(least);
+        std::uint64_t where = 0;
+        for (int q = 0; q < 8; ++q)
+            where |= std::uint64_t{_mm512_cmp_pd_mask(v_[q], at, _CMP_EQ_OQ)} << (8 * q);
+        return where;
+    }
+
+  private:
+    __m512d v_[8];
+};
+#endif
+
 // A cell's result is its least (cost, position) pair. The cell first tries
 // the position that won the cell to its left, which usually gives a best
-// close to the final one at once; then it tests chunks of CHUNK positions
+// close to the final one at once; then it tests chunks of Chunk::SIZE positions
 // from the top limit down, looking closer only at a chunk whose least
 // candidate does not exceed best. Returns the number of candidates tested,
 // that first try included.
-int scanpruned(Chains& chains, int lane, const double* prev, const double* own, int c, int l,
-               int guess, int& tophint, double slack, double& best, int& first) {
+template <class Chunk>
+[[gnu::always_inline]] inline int scanpruned(Chains& chains, int lane, const double* prev,
+                                             const double* own, int c, int l, int guess,
+                                             int& tophint, double slack, double& best, int& first) {
     const double* const dl = chains.lane(lane);
     first = std::numeric_limits<int>::max(); // no candidate yet: any one wins
     const auto take = [&](int p) {
@@ -221,26 +282,14 @@ int scanpruned(Chains& chains, int lane, const double* prev, const double* own, 
         l, toppast(prev, c - 1, l - 1, best + (c * slack + 8 * U * std::fabs(best)), tophint));
     const int start = i;
     while (i >= 2) {
-        const int lo = std::max(2, i - (CHUNK - 1));
+        const int lo = std::max(2, i - (Chunk::SIZE - 1));
         chains.ensure(lane, lo);
-        if (i - lo == CHUNK - 1) {
-            Pair v[CHUNK / 2];
-            for (int q = 0; q < CHUNK / 2; ++q)
-                v[q] = load(dl + lo + 2 * q) + load(prev + lo - 1 + 2 * q);
-            Pair low = v[0];
-            for (int q = 1; q < CHUNK / 2; ++q)
-                low = v[q] < low ? v[q] : low;
-            const double least = low[1] < low[0] ? low[1] : low[0];
+        if (i - lo == Chunk::SIZE - 1) {
+            const Chunk chunk(dl + lo, prev + lo - 1);
+            const double least = chunk.least();
             if (least <= best) {
                 // The lowest position holding the least value, without a branch.
-                const Pair at = {least, least};
-                unsigned where = 0;
-                for (int q = 0; q < CHUNK / 2; ++q) {
-                    const auto same = v[q] == at;
-                    where |= static_cast<unsigned>(same[0] & 1) << (2 * q);
-                    where |= static_cast<unsigned>(same[1] & 1) << (2 * q + 1);
-                }
-                const int p = lo + std::countr_zero(where);
+                const int p = lo + std::countr_zero(chunk.where(least));
                 if (least < best) {
                     best = least;
                     first = p;
@@ -285,8 +334,10 @@ ChainInput chaininput(std::span<const double> values, int n) {
 }
 
 // Cells (2..k, l) for the end position l, whose d values are in the lane.
-std::int64_t scancolumn(const MinVarCells& cells, const ChainInput& in, Chains& chains, int lane,
-                        int l, std::vector<int>& tophint) {
+template <class Chunk>
+[[gnu::always_inline]] inline std::int64_t scancolumn(const MinVarCells& cells,
+                                                      const ChainInput& in, Chains& chains,
+                                                      int lane, int l, std::vector<int>& tophint) {
     const double* const dl = chains.lane(lane);
     const double slack = margin(l, in.p2[l]);
     std::int64_t tests = 0;
@@ -301,8 +352,8 @@ std::int64_t scancolumn(const MinVarCells& cells, const ChainInput& in, Chains& 
             scanplain(dl, prev, l, best, first);
             tests += l - 1;
         } else {
-            tests += scanpruned(chains, lane, prev, own, c, l, firsts[l - 1], tophint[c], slack,
-                                best, first);
+            tests += scanpruned<Chunk>(chains, lane, prev, own, c, l, firsts[l - 1], tophint[c],
+                                       slack, best, first);
         }
         own[l] = best;
         firsts[l] = static_cast<std::int16_t>(first);
@@ -310,25 +361,46 @@ std::int64_t scancolumn(const MinVarCells& cells, const ChainInput& in, Chains& 
     return tests;
 }
 
+// Every cell, column by column, each cell's chunks taken Chunk by Chunk.
+template <class Chunk>
+[[gnu::always_inline]] inline std::int64_t stepwise(const MinVarCells& cells,
+                                                    const ChainInput& in) {
+    const int n = cells.n;
+    Chains chains(in.x.data(), in.sq.data(), n);
+    int depth = 4 * LANES;
+    std::vector<int> tophint(static_cast<std::size_t>(cells.k) + 1);
+    std::int64_t tests = 0;
+    for (int l0 = 2; l0 <= n; l0 += LANES) {
+        chains.run(l0, depth, n, cells.costrow(1));
+        for (int l = l0; l < l0 + LANES && l <= n; ++l)
+            tests += scancolumn<Chunk>(cells, in, chains, l - l0, l, tophint);
+        // The next block's classes reach about as deep as this one's.
+        depth = chains.deepest() + LANES;
+    }
+    return tests;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx512f")]] std::int64_t stepwise512(const MinVarCells& cells,
+                                                    const ChainInput& in) {
+    return stepwise<Chunk512>(cells, in);
+}
+#endif
+
 } // namespace
 
 std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> values,
                          ChainWidth width) {
     std::int64_t tests = 0;
     if (nearscan(cells, values, width, tests)) return tests;
-    const int n = cells.n;
-    const ChainInput in = chaininput(values, n);
-    Chains chains(in.x.data(), in.sq.data(), n);
-    int depth = 4 * LANES;
-    std::vector<int> tophint(static_cast<std::size_t>(cells.k) + 1);
-    for (int l0 = 2; l0 <= n; l0 += LANES) {
-        chains.run(l0, depth, n, cells.costrow(1));
-        for (int l = l0; l < l0 + LANES && l <= n; ++l)
-            tests += scancolumn(cells, in, chains, l - l0, l, tophint);
-        // The next block's classes reach about as deep as this one's.
-        depth = chains.deepest() + LANES;
-    }
-    return tests;
+    const ChainInput in = chaininput(values, cells.n);
+#if defined(__x86_64__) || defined(__i386__)
+    const bool wide = width == ChainWidth::best
+                          ? chainwidthsupported(ChainWidth::avx512)
+                          : width == ChainWidth::avx512 || width == ChainWidth::avx512fma;
+    if (wide) return tests + stepwise512(cells, in);
+#endif
+    return tests + stepwise<PairChunk>(cells, in);
 }
 
 } // namespace morvik

@@ -50,6 +50,7 @@
 // take blocks in turn (see ColumnPass::runtwo); lane for lane the additions
 // are the same, so every width and either thread gives the same bits.
 
+#include "classing/intrinsics.h"
 #include "classing/minvarscan.h"
 
 #include <algorithm>
@@ -63,16 +64,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#if defined(__x86_64__) || defined(__i386__)
-// GCC 12 warns of the undefined vectors inside its own intrinsics (its bug
-// 105593); the warning is placed in the header, so it is silenced there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 
 namespace morvik {
 namespace {

@@ -269,6 +269,8 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
         return std::normal_distribution<double>(-50, 30)(r);
     };
     const auto fourvalues = [](std::mt19937_64& r) { return double(among(r, 0, 3)); };
+    // No candidate can be ruled out: the stepwise scan tests every one.
+    const auto offset = [](std::mt19937_64& r) { return 1e12 + among(r, 0, 30) * 0.25; };
     // Whole numbers whose squares add up past 2^53: the values' sums are
     // exact and taken from prefix sums, the squares' are chained.
     const auto bigcounts = [](std::mt19937_64& r) {
@@ -288,7 +290,8 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
                 {4500, 15, bigcounts},
                 // ties everywhere: the first pass gives up once the second
                 // may have begun, and the stepwise scan starts afresh
-                {4500, 15, fourvalues}};
+                {4500, 15, fourvalues},
+                {1500, 15, offset}};
     for (const auto& set : sets) {
         SCOPED_TRACE(testing::Message() << "n " << set.n << ", k " << set.k);
         AppState chained = classedstate(drawvalues(rng, set.draw, set.n), set.k);
