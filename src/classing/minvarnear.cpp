@@ -565,12 +565,19 @@ template <int W, bool FMA>
                                               const Vec<W>& v) {
     if constexpr (FMA && ASMFMA && W >= 4) {
         const Vec<W> one = Vec<W>{} + 1.0;
+        // On copies: an asm operand in the sums' own array would keep the
+        // whole array in memory.
+        Vec<W> a = s0, b = s1, c = s2, d = s3;
         asm("vfmadd231pd %5, %4, %0\n\t"
             "vfmadd231pd %5, %4, %1\n\t"
             "vfmadd231pd %5, %4, %2\n\t"
             "vfmadd231pd %5, %4, %3"
-            : "+v"(s0), "+v"(s1), "+v"(s2), "+v"(s3)
+            : "+v"(a), "+v"(b), "+v"(c), "+v"(d)
             : "v"(v), "v"(one));
+        s0 = a;
+        s1 = b;
+        s2 = c;
+        s3 = d;
     } else {
         s0 += v;
         s1 += v;
@@ -598,9 +605,15 @@ template <int W, bool FMA, bool VALUES> struct Run {
                 for (int g = 0; g < G; ++g)
                     x[g] += v;
             }
+            // With the values' sums on the adders, every square goes to
+            // the multiply-adders; without, half of them.
 #pragma GCC unroll 2
-            for (int g = 0; g < G; g += 4)
-                addsquares<W, FMA>(q[g], q[g + 1], q[g + 2], q[g + 3], sq);
+            for (int g = 0; g < G; g += 4) {
+                if (VALUES || g >= G / 2)
+                    addsquares<W, FMA>(q[g], q[g + 1], q[g + 2], q[g + 3], sq);
+                else
+                    addsquares<W, false>(q[g], q[g + 1], q[g + 2], q[g + 3], sq);
+            }
         }
     }
 
