@@ -605,15 +605,11 @@ template <int W, bool FMA, bool VALUES> struct Run {
                 for (int g = 0; g < G; ++g)
                     x[g] += v;
             }
-            // With the values' sums on the adders, every square goes to
-            // the multiply-adders; without, half of them.
+            // Alone, the squares' G sums wait on each addition's latency,
+            // which is the multiply-adders' longer: they stay on the adders.
 #pragma GCC unroll 2
-            for (int g = 0; g < G; g += 4) {
-                if (VALUES || g >= G / 2)
-                    addsquares<W, FMA>(q[g], q[g + 1], q[g + 2], q[g + 3], sq);
-                else
-                    addsquares<W, false>(q[g], q[g + 1], q[g + 2], q[g + 3], sq);
-            }
+            for (int g = 0; g < G; g += 4)
+                addsquares<W, FMA && VALUES>(q[g], q[g + 1], q[g + 2], q[g + 3], sq);
         }
     }
 
