@@ -392,13 +392,17 @@ template <class Chunk>
 std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> values,
                          ChainWidth width) {
     std::int64_t tests = 0;
-    if (nearscan(cells, values, width, tests)) return tests;
+    switch (nearscan(cells, values, width, tests)) {
+    case NearScan::done:
+        return tests;
+    case NearScan::unbounded:
+        return tests + fullscan(cells, values, width);
+    case NearScan::declined:
+        break;
+    }
     const ChainInput in = chaininput(values, cells.n);
 #if defined(__x86_64__) || defined(__i386__)
-    const bool wide = width == ChainWidth::best
-                          ? chainwidthsupported(ChainWidth::avx512)
-                          : width == ChainWidth::avx512 || width == ChainWidth::avx512fma;
-    if (wide) return tests + stepwise512(cells, in);
+    if (eightlanes(width)) return tests + stepwise512(cells, in);
 #endif
     return tests + stepwise<PairChunk>(cells, in);
 }

@@ -1041,8 +1041,12 @@ bool chainwidthsupported(ChainWidth width) {
 #endif
 }
 
-bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
-              std::int64_t& tests) {
+bool eightlanes(ChainWidth width) {
+    return vectorwidth(width == ChainWidth::best ? widest() : width) == 8;
+}
+
+NearScan nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
+                  std::int64_t& tests) {
     // Some megabytes on a full table, kept on each thread that classes:
     // pages faulted in afresh on every call can cost more than the scan.
     static thread_local struct {
@@ -1059,10 +1063,10 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
 #if defined(__x86_64__) || defined(__i386__)
     if (vectorwidth(width) == 8) kernel = {nearcell512, nearcells512<1>, nearcells512<2>};
 #endif
-    if (!prepare(x, cells.n, work.sums)) return false;
+    if (!prepare(x, cells.n, work.sums)) return NearScan::declined;
     SpanFinder spans(work.sums, cells.n, cells.k, work.spans, work.quickrows, work.scratch,
                      work.spreads, kernel);
-    if (!spans.start()) return false;
+    if (!spans.start()) return NearScan::unbounded;
     const bool exact = valuesumsexact(x);
     const ChainFn chain = chainof(width, !exact);
     const double* const p1 = exact ? work.sums.p1.data() : nullptr;
@@ -1076,9 +1080,9 @@ bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth wi
                       : vectorwidth(width) == 4
                           ? both(ColumnPass<4>(cells, x, work.spans, work.columns, chain, p1))
                           : both(ColumnPass<2>(cells, x, work.spans, work.columns, chain, p1));
-    if (done) return true;
+    if (done) return NearScan::done;
     startcells(cells); // for the stepwise scan
-    return false;
+    return NearScan::declined;
 }
 
 } // namespace morvik

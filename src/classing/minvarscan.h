@@ -115,6 +115,9 @@ std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x);
 // best is the widest this processor has, in the way that runs quicker here.
 enum class ChainWidth { best, pairs, avx2, avx2fma, avx512, avx512fma };
 bool chainwidthsupported(ChainWidth width);
+// True where a width runs eight lanes to a vector: AVX-512 asked for, or
+// best on a processor that has it.
+bool eightlanes(ChainWidth width);
 
 // For any data: each class's sums are chained down from its end position,
 // as the plain programme chains them, and cells skip only candidates that
@@ -122,12 +125,21 @@ bool chainwidthsupported(ChainWidth width);
 std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> x,
                          ChainWidth width = ChainWidth::best);
 
+// How nearscan ended. Unless done, every cell is at its start value.
+enum class NearScan {
+    done,
+    unbounded, // the error bounds exceed the whole cost: no candidate can be ruled out
+    declined,  // the data do not allow it, or the spans grew too wide to pay
+};
+
 // chainedscan's way for ascending values whose squares and sums stay far
 // from overflow: each cell tests only the span that its near set, found
-// from prefix sums and error bounds, allows. False, with every cell at its
-// start value, where the data do not allow it or the spans grow too wide
-// to pay.
-bool nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
-              std::int64_t& tests);
+// from prefix sums and error bounds, allows.
+NearScan nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
+                  std::int64_t& tests);
+
+// chainedscan's way where nearscan finds no bounds: every candidate, eight
+// cells of a row at once. Returns the number of candidates tested.
+std::int64_t fullscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width);
 
 } // namespace morvik
