@@ -14,13 +14,20 @@
 // above l0) are taken last, row by row. Without NaN a cell ends with its
 // least candidate at the lowest position that holds it, whatever the order:
 // the two parts merge to the plain result, the lower part keeping ties.
+//
+// On large tables a second thread takes every other block. Its lower part
+// reaches only up to the block before it, which the first thread is still
+// taking, and so waits for nothing; only its few last candidates wait for
+// that block's cells.
 
 #include "classing/minvarscan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace morvik {
@@ -73,69 +80,74 @@ template <int COUNT>
     }
 }
 
-[[gnu::always_inline]] inline std::int64_t fullscanwith(const MinVarCells& cells, const double* x,
-                                                        const double* sq) {
-    const int n = cells.n;
-    const int k = cells.k;
-    // On the stack, where the vectors keep their alignment (a container's
-    // element type would drop it).
-    Lanes d[TILE];
-    Best best[MAXCLASSES + 1];
-    const double* prev[MAXCLASSES + 1] = {};
-    for (int c = 2; c <= k; ++c)
-        prev[c] = cells.costrow(c - 1);
-    Lanes above[LANES - 1]; // d at positions l0 + 1.. l0 + 7
-    std::int64_t tests = 0;
-    for (int l0 = 2; l0 <= n; l0 += LANES) {
-        const int top = std::min(n, l0 + LANES - 1);
-        Lanes past; // each lane's end position plus one
+// What both threads share: the cells, the values and their squares, and how
+// far each thread has come.
+struct FullInput {
+    const MinVarCells& cells;
+    const double* x;
+    const double* sq;
+    std::atomic<int> lower{0}; // pairs of blocks whose lower block is done
+    std::atomic<int> upper{0}; // and whose upper one is
+};
+
+// One block of eight end positions, l0..l0 + 7: its chains, and the
+// candidates of its cells taken in two parts. On the stack, where the
+// vectors keep their alignment (a container's element type would drop it).
+class Block {
+  public:
+    explicit Block(const MinVarCells& cells) : cells_(cells) {
+        for (int c = 2; c <= cells.k; ++c)
+            prev_[c] = cells.costrow(c - 1);
+    }
+
+    // The candidates at positions split down to 2, whose previous cells
+    // are all final, and row 1; keeps d above split for later.
+    [[gnu::always_inline]] void lower(const FullInput& in, int l0, int split) {
+        const int k = cells_.k;
+        l0_ = l0;
+        split_ = split;
+        top_ = std::min(cells_.n, l0 + LANES - 1);
         for (int j = 0; j < LANES; ++j)
-            past[j] = l0 + j + 1;
-        // A lane adds zeros while above its end, which leaves its sums +0
-        // as the plain ones start.
-        Lanes s1 = {};
-        Lanes s2 = {};
-        const auto step = [&](int p, bool ending, Lanes& out) {
-            const Lanes at = Lanes{} + static_cast<double>(p);
-            const Lanes v = Lanes{} + x[p];
-            const Lanes v2 = Lanes{} + sq[p];
-            const Lanes zero = {};
-            s1 += ending ? (past > at ? v : zero) : v;
-            s2 += ending ? (past > at ? v2 : zero) : v2;
-            const Lanes w = past - at;
-            out = s2 - s1 * s1 / w;
-        };
-        for (int p = top; p > l0; --p)
-            step(p, true, above[p - l0 - 1]);
+            past_[j] = l0 + j + 1;
+        s1_ = Lanes{};
+        s2_ = Lanes{};
+        for (int p = top_; p > split; --p)
+            step(in, p, true, above_[p - split - 1]);
         for (int c = 2; c <= k; ++c)
-            best[c] = {Lanes{} + INF, Lanes{}};
-        for (int hi = l0; hi >= 2; hi -= TILE) {
+            best_[c] = {Lanes{} + INF, Lanes{}};
+        for (int hi = split; hi >= 2; hi -= TILE) {
             const int lo = std::max(2, hi - TILE + 1);
             for (int p = hi; p >= lo; --p)
-                step(p, false, d[hi - p]);
+                step(in, p, false, d_[hi - p]);
             for (int c = 2; c <= k; c += ROWS) {
                 if (k - c + 1 >= ROWS)
-                    takerows<ROWS>(d, prev + c, best + c, hi, lo);
+                    takerows<ROWS>(d_, prev_ + c, best_ + c, hi, lo);
                 else
                     for (int r = c; r <= k; ++r)
-                        takerows<1>(d, prev + r, best + r, hi, lo);
+                        takerows<1>(d_, prev_ + r, best_ + r, hi, lo);
             }
         }
         Lanes whole;
-        step(1, false, whole);
-        double* const row1 = cells.costrow(1);
-        for (int j = 0; l0 + j <= top; ++j)
+        step(in, 1, false, whole);
+        double* const row1 = cells_.costrow(1);
+        for (int j = 0; l0 + j <= top_; ++j)
             row1[l0 + j] = whole[j];
-        // The candidates above l0, in the plain order, and the merge.
-        for (int c = 2; c <= k; ++c) {
-            const double* const before = cells.costrow(c - 1);
-            const Best& lower = best[c];
-            for (int j = 0; l0 + j <= top; ++j) {
-                const int l = l0 + j;
+    }
+
+    // The candidates above split, in the plain order, row by row once the
+    // rows' cells up to the block are final, and the merge. Returns the
+    // number of candidates the block's cells tested.
+    std::int64_t upper() {
+        std::int64_t tests = 0;
+        for (int c = 2; c <= cells_.k; ++c) {
+            const double* const before = prev_[c];
+            const Best& lower = best_[c];
+            for (int j = 0; l0_ + j <= top_; ++j) {
+                const int l = l0_ + j;
                 double cost = INF;
                 int first = 0;
-                for (int p = l; p > l0; --p) {
-                    const double cand = above[p - l0 - 1][j] + before[p - 1];
+                for (int p = l; p > split_; --p) {
+                    const double cand = above_[p - split_ - 1][j] + before[p - 1];
                     if (!(cost < cand)) {
                         cost = cand;
                         first = p;
@@ -145,23 +157,108 @@ template <int COUNT>
                     cost = lower.cost[j];
                     first = static_cast<int>(lower.first[j]);
                 }
-                cells.costrow(c)[l] = cost;
-                cells.firstrow(c)[l] = static_cast<std::int16_t>(first);
+                cells_.costrow(c)[l] = cost;
+                cells_.firstrow(c)[l] = static_cast<std::int16_t>(first);
                 tests += l - 1;
             }
+        }
+        return tests;
+    }
+
+  private:
+    // Position p into every lane's chain; d into out. A lane adds zeros
+    // while above its end, which leaves its sums +0 as the plain ones start.
+    [[gnu::always_inline]] void step(const FullInput& in, int p, bool ending, Lanes& out) {
+        const Lanes at = Lanes{} + static_cast<double>(p);
+        const Lanes v = Lanes{} + in.x[p];
+        const Lanes v2 = Lanes{} + in.sq[p];
+        const Lanes zero = {};
+        s1_ += ending ? (past_ > at ? v : zero) : v;
+        s2_ += ending ? (past_ > at ? v2 : zero) : v2;
+        const Lanes w = past_ - at;
+        out = s2_ - s1_ * s1_ / w;
+    }
+
+    Lanes d_[TILE];
+    Best best_[MAXCLASSES + 1];
+    Lanes above_[2 * LANES - 1]; // d at positions split + 1.. top
+    Lanes past_;                 // each lane's end position plus one
+    Lanes s1_;
+    Lanes s2_;
+    const MinVarCells& cells_;
+    const double* prev_[MAXCLASSES + 1] = {};
+    int l0_ = 0;
+    int split_ = 0;
+    int top_ = 0;
+};
+
+// Blocks one after another. Pair t, the blocks at l0 = 2 + 16 t and
+// l0 + 8, splits at l0: on two threads the lower block is this thread's, and
+// its next pair waits for the other thread's upper block to end.
+[[gnu::always_inline]] inline std::int64_t fullblocks(FullInput& in, bool two) {
+    Block block(in.cells);
+    std::int64_t tests = 0;
+    const int n = in.cells.n;
+    for (int t = 0, l0 = 2; l0 <= n; ++t, l0 += 2 * LANES) {
+        if (two) {
+            for (int spins = 0; in.upper.load(std::memory_order_acquire) < t;)
+                spin(spins);
+        }
+        block.lower(in, l0, l0);
+        tests += block.upper();
+        in.lower.store(t + 1, std::memory_order_release);
+        if (!two && l0 + LANES <= n) {
+            block.lower(in, l0 + LANES, l0 + LANES);
+            tests += block.upper();
         }
     }
     return tests;
 }
 
-std::int64_t fullscanplain(const MinVarCells& cells, const double* x, const double* sq) {
-    return fullscanwith(cells, x, sq);
+// The other thread's part: each pair's upper block, split at the lower's
+// l0, so that all but its last few candidates need nothing of the pair.
+[[gnu::always_inline]] inline std::int64_t fullupper(FullInput& in) {
+    Block block(in.cells);
+    std::int64_t tests = 0;
+    const int n = in.cells.n;
+    for (int t = 0, l0 = 2; l0 + LANES <= n; ++t, l0 += 2 * LANES) {
+        block.lower(in, l0 + LANES, l0);
+        for (int spins = 0; in.lower.load(std::memory_order_acquire) <= t;)
+            spin(spins);
+        tests += block.upper();
+        in.upper.store(t + 1, std::memory_order_release);
+    }
+    in.upper.store(std::numeric_limits<int>::max(), std::memory_order_release);
+    return tests;
+}
+
+// Every block, the upper ones of pairs on a second thread that runs UPPER.
+template <std::int64_t (*UPPER)(FullInput&)>
+[[gnu::always_inline]] inline std::int64_t fullboth(FullInput& in, bool two) {
+    if (!two) return fullblocks(in, false);
+    std::int64_t other = 0;
+    std::thread worker([&] { other = UPPER(in); });
+    const std::int64_t tests = fullblocks(in, true);
+    worker.join();
+    return tests + other;
+}
+
+// Each way built twice: for any processor, and for AVX-512.
+std::int64_t fullupperplain(FullInput& in) {
+    return fullupper(in);
+}
+
+std::int64_t fullscanplain(FullInput& in, bool two) {
+    return fullboth<fullupperplain>(in, two);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx512f")]] std::int64_t fullscan512(const MinVarCells& cells, const double* x,
-                                                    const double* sq) {
-    return fullscanwith(cells, x, sq);
+[[gnu::target("avx512f")]] std::int64_t fullupper512(FullInput& in) {
+    return fullupper(in);
+}
+
+[[gnu::target("avx512f")]] std::int64_t fullscan512(FullInput& in, bool two) {
+    return fullboth<fullupper512>(in, two);
 }
 #endif
 
@@ -171,10 +268,12 @@ std::int64_t fullscan(const MinVarCells& cells, std::span<const double> values, 
     std::vector<double> sq(values.size());
     for (std::size_t i = 1; i < values.size(); ++i)
         sq[i] = values[i] * values[i];
+    FullInput in{cells, values.data(), sq.data()};
+    const bool two = twothreads(cells.n);
 #if defined(__x86_64__) || defined(__i386__)
-    if (eightlanes(width)) return fullscan512(cells, values.data(), sq.data());
+    if (eightlanes(width)) return fullscan512(in, two);
 #endif
-    return fullscanplain(cells, values.data(), sq.data());
+    return fullscanplain(in, two);
 }
 
 } // namespace morvik

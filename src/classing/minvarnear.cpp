@@ -751,15 +751,6 @@ struct ColumnWork {
     BlockWork theirs; // the worker's
 };
 
-// A short wait for the other thread, which is working on what this one
-// needs; a long one gives the processor up now and then.
-inline void pause(int& spins) {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-    if (++spins % 256 == 0) std::this_thread::yield();
-}
-
 // The second pass with LANES = G W end positions per block, after the first
 // or, on large tables, beside it.
 template <int W> class ColumnPass {
@@ -784,8 +775,7 @@ template <int W> class ColumnPass {
     bool run(SpanFinder& spans) {
         work_.mine.tests = work_.theirs.tests = 0;
         const int blocks = (cells_.n - 2) / LANES + 1;
-        if (cells_.n >= 4096 && std::thread::hardware_concurrency() >= 2)
-            return runtwo(blocks, spans);
+        if (twothreads(cells_.n)) return runtwo(blocks, spans);
         if (!spans.all()) return false;
         for (int b = 0; b < blocks; ++b) {
             chains(b, work_.mine);
@@ -818,7 +808,7 @@ template <int W> class ColumnPass {
             chains(b, work);
             const int needs = work.reads < 2 ? -1 : (work.reads - 2) / LANES;
             for (int spins = 0; through.load() <= needs;)
-                pause(spins);
+                spin(spins);
             scan(b, work);
             // Whoever finds the next block done moves `through` past it.
             done[b].store(true);
@@ -847,7 +837,7 @@ template <int W> class ColumnPass {
                 whole = false;
                 break;
             } else {
-                pause(spins);
+                spin(spins);
             }
         }
         worker.join();

@@ -10,8 +10,24 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <thread>
 
 namespace morvik {
+
+// Whether a table is large enough for a second thread to pay, and the
+// processor has room for one.
+inline bool twothreads(int n) {
+    return n >= 4096 && std::thread::hardware_concurrency() >= 2;
+}
+
+// A short wait for the other thread, which is working on what this one
+// needs; a long one gives the processor up now and then.
+inline void spin(int& spins) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (++spins % 256 == 0) std::this_thread::yield();
+}
 
 // The rounding terms of both scans' error bounds.
 inline constexpr double U = 0x1p-53;                                     // unit roundoff

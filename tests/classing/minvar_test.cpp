@@ -291,7 +291,8 @@ TEST_P(ChainWidths, MatchThePlainLoopsBitForBit) {
                 // ties everywhere: the first pass gives up once the second
                 // may have begun, and the stepwise scan starts afresh
                 {4500, 15, fourvalues},
-                {1500, 15, offset}};
+                {1500, 15, offset},
+                {4500, 15, offset}};
     for (const auto& set : sets) {
         SCOPED_TRACE(testing::Message() << "n " << set.n << ", k " << set.k);
         AppState chained = classedstate(drawvalues(rng, set.draw, set.n), set.k);
