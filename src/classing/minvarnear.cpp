@@ -304,32 +304,43 @@ template <int V>
     }
 }
 
+// A cell of at most 8 V positions, its candidates kept in registers.
+template <int V>
+[[gnu::target("avx512f"), gnu::always_inline]] inline NearCell
+cellinregisters(const CellReads& r, int p, int q, double width, double far) {
+    const int count = q - p + 1;
+    const __m512d inf = _mm512_set1_pd(INF);
+    __m512d v[V];
+    __mmask8 m[V];
+    __m512d low = inf;
+    for (int h = 0; h < V; ++h) {
+        m[h] = firstlanes(count - 8 * h);
+        v[h] = m[h] ? candidates8(r, 8 * h, m[h]) : inf;
+        low = _mm512_min_pd(low, _mm512_mask_blend_pd(m[h], inf, v[h]));
+    }
+    NearCell cell{leastof(low), p, p, q};
+    const __m512d limit = _mm512_set1_pd(cell.least + width);
+    const __m512d reach = _mm512_set1_pd(cell.least + std::max(width, far));
+    std::uint64_t near = 0;
+    std::uint64_t reached = 0;
+    for (int h = 0; h < V; ++h) {
+        near |= std::uint64_t{_mm512_mask_cmp_pd_mask(m[h], v[h], limit, _CMP_LE_OQ)} << (8 * h);
+        reached |= std::uint64_t{_mm512_mask_cmp_pd_mask(m[h], v[h], reach, _CMP_LE_OQ)} << (8 * h);
+    }
+    cell.below = p + std::countr_zero(reached);
+    cell.lo = p + std::countr_zero(near);
+    cell.hi = p + 63 - std::countl_zero(near);
+    return cell;
+}
+
 [[gnu::target("avx512f")]] NearCell nearcell512(const PrefixRows& s, const double* prev,
                                                 double* quick, int l, int p, int q, double width,
                                                 double far) {
+    // Nearly every cell fits in registers; most in one or two vectors.
     const int count = q - p + 1;
-    if (count <= 16) {
-        // Nearly every cell: one or two vectors, kept in registers.
-        const __mmask8 m0 = firstlanes(count);
-        const __mmask8 m1 = firstlanes(count - 8);
-        const __m512d inf = _mm512_set1_pd(INF);
-        const CellReads r = cellreads(s, prev, l, p);
-        const __m512d v0 = candidates8(r, 0, m0);
-        const __m512d v1 = m1 ? candidates8(r, 8, m1) : inf;
-        NearCell cell{leastof(_mm512_min_pd(_mm512_mask_blend_pd(m0, inf, v0),
-                                            _mm512_mask_blend_pd(m1, inf, v1))),
-                      p, p, q};
-        const __m512d limit = _mm512_set1_pd(cell.least + width);
-        const __m512d reach = _mm512_set1_pd(cell.least + std::max(width, far));
-        const unsigned near = _mm512_mask_cmp_pd_mask(m0, v0, limit, _CMP_LE_OQ) |
-                              _mm512_mask_cmp_pd_mask(m1, v1, limit, _CMP_LE_OQ) << 8;
-        const unsigned reached = _mm512_mask_cmp_pd_mask(m0, v0, reach, _CMP_LE_OQ) |
-                                 _mm512_mask_cmp_pd_mask(m1, v1, reach, _CMP_LE_OQ) << 8;
-        cell.below = p + std::countr_zero(reached);
-        cell.lo = p + std::countr_zero(near);
-        cell.hi = p + 31 - std::countl_zero(near);
-        return cell;
-    }
+    if (count <= 16) return cellinregisters<2>(cellreads(s, prev, l, p), p, q, width, far);
+    if (count <= 32) return cellinregisters<4>(cellreads(s, prev, l, p), p, q, width, far);
+    if (count <= 64) return cellinregisters<8>(cellreads(s, prev, l, p), p, q, width, far);
     double* const out = quick + p;
     const CellReads r = cellreads(s, prev, l, p);
     __m512d least = _mm512_set1_pd(INF);
