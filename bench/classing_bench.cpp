@@ -134,8 +134,7 @@ void BM_MinVarFullCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_MinVarFullCheck)
     ->ArgName("kind")
-    ->DenseRange(COUNTS, BIGCOUNTS)
-    ->Arg(SKEWED)
+    ->DenseRange(COUNTS, SKEWED)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
