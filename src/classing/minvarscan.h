@@ -137,7 +137,8 @@ bool eightlanes(ChainWidth width);
 
 // For any data: each class's sums are chained down from its end position,
 // as the plain programme chains them, and cells skip only candidates that
-// provably cannot win or tie. Returns the number of candidates tested.
+// provably cannot win or tie; where no bound rules any out, fullscan tests
+// them all. Returns the number of candidates tested.
 std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> x,
                          ChainWidth width = ChainWidth::best);
 
