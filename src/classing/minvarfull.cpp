@@ -15,6 +15,11 @@
 // least candidate at the lowest position that holds it, whatever the order:
 // the two parts merge to the plain result, the lower part keeping ties.
 //
+// Most candidates need not be taken one by one: a row skips a tile when
+// even the least d of the tile plus the least previous cost it reads rounds
+// above every lane's best, since rounding never reverses an order. For the
+// previous costs each block keeps its rows' least once they are final.
+//
 // On large tables a second thread takes every other block. Its lower part
 // reaches only up to the block before it, which the first thread is still
 // taking, and so waits for nothing; only its few last candidates wait for
@@ -34,8 +39,9 @@ namespace morvik {
 namespace {
 
 constexpr int LANES = 8;
-constexpr int TILE = 512; // positions whose d every row takes while cached
+constexpr int TILE = 128; // positions whose d every row takes while cached
 constexpr int ROWS = 7;   // rows taken together: independent chains of tests
+static_assert(TILE % LANES == 0);
 
 // Aligned to their size in any target: without AVX-512 a vector this wide
 // would otherwise be aligned to 16 bytes, and code built for it would
@@ -53,15 +59,15 @@ struct Best {
 };
 
 // COUNT rows take the candidates of positions hi down to lo, whose d are in
-// d[hi - p]; row r's best is best[r], and prev[r] the row before it.
+// d[hi - p]; row r's best is *best[r], and prev[r] the row before it.
 template <int COUNT>
-[[gnu::always_inline]] inline void takerows(const Lanes* d, const double* const* prev, Best* best,
-                                            int hi, int lo) {
+[[gnu::always_inline]] inline void takerows(const Lanes* d, const double* const* prev,
+                                            Best* const* best, int hi, int lo) {
     Lanes cost[COUNT];
     Lanes first[COUNT];
     for (int r = 0; r < COUNT; ++r) {
-        cost[r] = best[r].cost;
-        first[r] = best[r].first;
+        cost[r] = best[r]->cost;
+        first[r] = best[r]->first;
     }
     for (int p = hi; p >= lo; --p) {
         const Lanes here = d[hi - p];
@@ -75,8 +81,29 @@ template <int COUNT>
         }
     }
     for (int r = 0; r < COUNT; ++r) {
-        best[r].cost = cost[r];
-        best[r].first = first[r];
+        best[r]->cost = cost[r];
+        best[r]->first = first[r];
+    }
+}
+
+// The same for any count of rows up to ROWS.
+[[gnu::always_inline]] inline void takesome(int count, const Lanes* d, const double* const* prev,
+                                            Best* const* best, int hi, int lo) {
+    switch (count) {
+    case 1:
+        return takerows<1>(d, prev, best, hi, lo);
+    case 2:
+        return takerows<2>(d, prev, best, hi, lo);
+    case 3:
+        return takerows<3>(d, prev, best, hi, lo);
+    case 4:
+        return takerows<4>(d, prev, best, hi, lo);
+    case 5:
+        return takerows<5>(d, prev, best, hi, lo);
+    case 6:
+        return takerows<6>(d, prev, best, hi, lo);
+    default:
+        return takerows<ROWS>(d, prev, best, hi, lo);
     }
 }
 
@@ -88,6 +115,11 @@ struct FullInput {
     const double* sq;
     std::atomic<int> lower{0}; // pairs of blocks whose lower block is done
     std::atomic<int> upper{0}; // and whose upper one is
+    // least[r * blocks + b]: the least cost of row r among block b's
+    // columns, once they are final; until then -infinity, which bounds
+    // nothing.
+    std::vector<double> least;
+    int blocks;
 };
 
 // One block of eight end positions, l0..l0 + 7: its chains, and the
@@ -115,17 +147,33 @@ class Block {
             step(in, p, true, above_[p - split - 1]);
         for (int c = 2; c <= k; ++c)
             best_[c] = {Lanes{} + INF, Lanes{}};
+        // Tiles of whole blocks of previous cells, as split starts a block.
         for (int hi = split; hi >= 2; hi -= TILE) {
             const int lo = std::max(2, hi - TILE + 1);
-            for (int p = hi; p >= lo; --p)
+            Lanes dleast = Lanes{} + INF;
+            for (int p = hi; p >= lo; --p) {
                 step(in, p, false, d_[hi - p]);
-            for (int c = 2; c <= k; c += ROWS) {
-                if (k - c + 1 >= ROWS)
-                    takerows<ROWS>(d_, prev_ + c, best_ + c, hi, lo);
-                else
-                    for (int r = c; r <= k; ++r)
-                        takerows<1>(d_, prev_ + r, best_ + r, hi, lo);
+                dleast = d_[hi - p] < dleast ? d_[hi - p] : dleast;
             }
+            // A row whose every candidate here rounds above its best skips
+            // the tile: fl(d + b) >= fl(least d + least b).
+            const double* prev[MAXCLASSES];
+            Best* best[MAXCLASSES];
+            int rows = 0;
+            for (int c = 2; c <= k; ++c) {
+                const double bound = leastbefore(in, c - 1, lo - 1, hi - 1);
+                const auto out = dleast + bound > best_[c].cost;
+                bool all = true;
+                for (int j = 0; j < LANES; ++j)
+                    all = all && out[j] != 0;
+                if (all) continue;
+                prev[rows] = prev_[c];
+                best[rows] = &best_[c];
+                ++rows;
+            }
+            for (int r = 0; r < rows; r += ROWS)
+                takesome(std::min(ROWS, rows - r), d_, prev + r, best + r, hi, lo);
+            tests_ += std::int64_t{rows} * (hi - lo + 1) * (top_ - l0 + 1);
         }
         Lanes whole;
         step(in, 1, false, whole);
@@ -137,8 +185,9 @@ class Block {
     // The candidates above split, in the plain order, row by row once the
     // rows' cells up to the block are final, and the merge. Returns the
     // number of candidates the block's cells tested.
-    std::int64_t upper() {
-        std::int64_t tests = 0;
+    std::int64_t upper(FullInput& in) {
+        std::int64_t tests = tests_;
+        tests_ = 0;
         for (int c = 2; c <= cells_.k; ++c) {
             const double* const before = prev_[c];
             const Best& lower = best_[c];
@@ -159,13 +208,34 @@ class Block {
                 }
                 cells_.costrow(c)[l] = cost;
                 cells_.firstrow(c)[l] = static_cast<std::int16_t>(first);
-                tests += l - 1;
+                tests += l - split_;
             }
+        }
+        const int b = (l0_ - 2) / LANES;
+        for (int r = 1; r < cells_.k; ++r) {
+            const double* const row = cells_.costrow(r);
+            in.least[static_cast<std::size_t>(r * in.blocks + b)] =
+                *std::min_element(row + l0_, row + top_ + 1);
         }
         return tests;
     }
 
   private:
+    // The least cost of row r at columns from..to, a whole number of
+    // blocks after column 1.
+    double leastbefore(const FullInput& in, int r, int from, int to) const {
+        double least = INF;
+        if (from == 1) {
+            least = cells_.costrow(r)[1];
+            from = 2;
+        }
+        if (from > to) return least;
+        const double* const row = in.least.data() + static_cast<std::size_t>(r * in.blocks);
+        for (int b = (from - 2) / LANES; b <= (to - 2) / LANES; ++b)
+            least = std::min(least, row[b]);
+        return least;
+    }
+
     // Position p into every lane's chain; d into out. A lane adds zeros
     // while above its end, which leaves its sums +0 as the plain ones start.
     [[gnu::always_inline]] void step(const FullInput& in, int p, bool ending, Lanes& out) {
@@ -190,6 +260,7 @@ class Block {
     int l0_ = 0;
     int split_ = 0;
     int top_ = 0;
+    std::int64_t tests_ = 0; // in the lower part, so far
 };
 
 // Blocks one after another. Pair t, the blocks at l0 = 2 + 16 t and
@@ -205,11 +276,11 @@ class Block {
                 spin(spins);
         }
         block.lower(in, l0, l0);
-        tests += block.upper();
+        tests += block.upper(in);
         in.lower.store(t + 1, std::memory_order_release);
         if (!two && l0 + LANES <= n) {
             block.lower(in, l0 + LANES, l0 + LANES);
-            tests += block.upper();
+            tests += block.upper(in);
         }
     }
     return tests;
@@ -225,7 +296,7 @@ class Block {
         block.lower(in, l0 + LANES, l0);
         for (int spins = 0; in.lower.load(std::memory_order_acquire) <= t;)
             spin(spins);
-        tests += block.upper();
+        tests += block.upper(in);
         in.upper.store(t + 1, std::memory_order_release);
     }
     in.upper.store(std::numeric_limits<int>::max(), std::memory_order_release);
@@ -268,7 +339,11 @@ std::int64_t fullscan(const MinVarCells& cells, std::span<const double> values, 
     std::vector<double> sq(values.size());
     for (std::size_t i = 1; i < values.size(); ++i)
         sq[i] = values[i] * values[i];
-    FullInput in{cells, values.data(), sq.data()};
+    const int blocks = (cells.n - 2) / LANES + 1;
+    FullInput in{cells,     values.data(),
+                 sq.data(), {},
+                 {},        std::vector<double>(static_cast<std::size_t>(cells.k * blocks), -INF),
+                 blocks};
     const bool two = twothreads(cells.n);
 #if defined(__x86_64__) || defined(__i386__)
     if (eightlanes(width)) return fullscan512(in, two);
