@@ -39,7 +39,7 @@ namespace morvik {
 namespace {
 
 constexpr int LANES = 8;
-constexpr int TILE = 128; // positions whose d every row takes while cached
+constexpr int TILE = 128; // positions every row takes, or skips, while their d are cached
 constexpr int ROWS = 7;   // rows taken together: independent chains of tests
 static_assert(TILE % LANES == 0);
 
