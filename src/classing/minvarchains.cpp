@@ -396,8 +396,9 @@ std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> value
     case NearScan::done:
         return tests;
     case NearScan::unbounded:
+    case NearScan::toowide:
         return tests + fullscan(cells, values, width);
-    case NearScan::declined:
+    case NearScan::unsuited:
         break;
     }
     const ChainInput in = chaininput(values, cells.n);

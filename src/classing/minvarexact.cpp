@@ -113,15 +113,16 @@ void fallingreciprocals(int n, std::vector<double>& recip) {
 class RowSearch {
   public:
     RowSearch(const PrefixSums& sums, const std::vector<double>& recip, const MinVarCells& cells,
-              int c, std::vector<double>& scratch)
+              int c, std::vector<double>& scratch, std::int64_t budget)
         : p1_(sums.p1.data()), p2_(sums.p2.data()), recip_(recip.data()),
           prev_(cells.costrow(c - 1)), cost_(cells.costrow(c)), first_(cells.firstrow(c)),
           quick_(scratch.data()), n_(cells.n),
-          spread_(nearspread(prev_, c, cells.n, sums.p2.back())) {}
+          spread_(nearspread(prev_, c, cells.n, sums.p2.back())), budget_(budget) {}
 
-    // Cells a..b, whose near sets all lie within positions p..q.
+    // Cells a..b, whose near sets all lie within positions p..q; stops
+    // past the budget of tests.
     void solve(int a, int b, int p, int q) {
-        while (a <= b) {
+        while (a <= b && tests_ <= budget_) {
             const int l = a + (b - a) / 2;
             const Near near = cell(l, p, std::min(q, l));
             solve(a, l - 1, p, near.hi);
@@ -131,6 +132,7 @@ class RowSearch {
     }
 
     std::int64_t tests() const { return tests_; }
+    bool done() const { return tests_ <= budget_; }
 
   private:
     struct Near {
@@ -183,6 +185,7 @@ class RowSearch {
     double* quick_;
     int n_;
     double spread_;
+    std::int64_t budget_;
     std::int64_t tests_ = 0;
 };
 
@@ -250,13 +253,21 @@ std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x) {
     std::vector<double>& scratch = work.scratch;
     scratch.resize(static_cast<std::size_t>(n) + 1);
     std::int64_t tests = 0;
+    // Where many values are equal, candidates tie over whole runs of them
+    // and every near set spans its run: past 256 tests a cell on average,
+    // some twenty times the usual, the full scan is quicker.
+    const std::int64_t budget = std::int64_t{n} * 256;
     for (int c = 2; c <= cells.k; ++c) {
         // Fewer positions than classes: every candidate is +infinity, and
         // the lowest position, 2, stays.
         std::fill(cells.firstrow(c) + 2, cells.firstrow(c) + c, std::int16_t{2});
-        RowSearch row(sums, recip, cells, c, scratch);
+        RowSearch row(sums, recip, cells, c, scratch, budget);
         row.solve(c, n, c, n);
         tests += row.tests();
+        if (!row.done()) {
+            startcells(cells);
+            return tests + fullscan(cells, x, ChainWidth::best);
+        }
     }
     return tests;
 }

@@ -479,10 +479,12 @@ class SpanFinder {
         return spreads_.row(2).at(n_) < first[n_];
     }
 
-    // Every row's cells in columns from..to. False past the budget, a
-    // sixteenth of all candidates, where the stepwise scan is no slower.
+    // Every row's cells in columns from..to. False past a budget of 64
+    // tests a cell on average, some five times the usual: near sets that
+    // wide, as where runs of equal values tie, cost the second pass more
+    // than the full scan costs.
     bool chunk(int from, int to) {
-        const std::int64_t budget = std::int64_t{k_ - 1} * n_ * (n_ + 64) / 16;
+        const std::int64_t budget = std::int64_t{k_ - 1} * n_ * 64;
         for (int c = 2; c <= k_; ++c) {
             if (std::max(from, c) > to) continue;
             const std::size_t at = static_cast<std::size_t>(c) * cols();
@@ -1064,7 +1066,7 @@ NearScan nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidt
 #if defined(__x86_64__) || defined(__i386__)
     if (vectorwidth(width) == 8) kernel = {nearcell512, nearcells512<1>, nearcells512<2>};
 #endif
-    if (!prepare(x, cells.n, work.sums)) return NearScan::declined;
+    if (!prepare(x, cells.n, work.sums)) return NearScan::unsuited;
     SpanFinder spans(work.sums, cells.n, cells.k, work.spans, work.quickrows, work.scratch,
                      work.spreads, kernel);
     if (!spans.start()) return NearScan::unbounded;
@@ -1082,8 +1084,8 @@ NearScan nearscan(const MinVarCells& cells, std::span<const double> x, ChainWidt
                           ? both(ColumnPass<4>(cells, x, work.spans, work.columns, chain, p1))
                           : both(ColumnPass<2>(cells, x, work.spans, work.columns, chain, p1));
     if (done) return NearScan::done;
-    startcells(cells); // for the stepwise scan
-    return NearScan::declined;
+    startcells(cells); // for the full scan
+    return NearScan::toowide;
 }
 
 } // namespace morvik

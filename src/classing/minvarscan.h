@@ -121,8 +121,8 @@ bool sumsareexact(std::span<const double> x);
 bool valuesumsexact(std::span<const double> x);
 
 // Needs sumsareexact and the values in ascending order. Searches each row
-// over prefix sums in O(n log n) where near-ties are few. Returns the number
-// of candidates tested.
+// over prefix sums in O(n log n) where near-ties are few, and hands over to
+// fullscan where they are many. Returns the number of candidates tested.
 std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x);
 
 // The widths the chains of chainedscan may run at: pairs of lanes on any
@@ -146,7 +146,8 @@ std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> x,
 enum class NearScan {
     done,
     unbounded, // the error bounds exceed the whole cost: no candidate can be ruled out
-    declined,  // the data do not allow it, or the spans grew too wide to pay
+    toowide,   // the spans grew too wide to pay, as where many values are equal
+    unsuited,  // the values are not ascending, or their squares could overflow
 };
 
 // chainedscan's way for ascending values whose squares and sums stay far
