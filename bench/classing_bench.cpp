@@ -21,13 +21,17 @@
 namespace morvik {
 namespace {
 
-enum Kind { COUNTS, DECIMALS, BIGCOUNTS, OFFSET, SKEWED };
-constexpr const char* KINDNAMES[] = {"counts", "decimals", "bigcounts", "offset", "skewed"};
+enum Kind { COUNTS, DECIMALS, BIGCOUNTS, OFFSET, SKEWED, FEWCOUNTS, FEWDECIMALS };
+constexpr const char* KINDNAMES[] = {"counts", "decimals",  "bigcounts",  "offset",
+                                     "skewed", "fewcounts", "fewdecimals"};
 
 // COUNTS: rounded lognormal counts; DECIMALS: percent changes with one
 // decimal, as read from a file; BIGCOUNTS: counts a hundred times larger,
 // whose squares add up beyond 2^53; OFFSET: counts far above zero; SKEWED:
-// lognormal amounts with two decimals, like incomes or densities.
+// lognormal amounts with two decimals, like incomes or densities;
+// FEWCOUNTS: ten whole numbers, 0 to 9; FEWDECIMALS: twenty values with one
+// decimal, 1.0 to 2.9, like ratings. With fewer values than the table has
+// rows many classings tie.
 std::vector<double> values(int n, Kind kind) {
     std::mt19937_64 rng(2026);
     std::lognormal_distribution<double> draw(8, 1.5);
@@ -41,6 +45,10 @@ std::vector<double> values(int n, Kind kind) {
             x = std::round(amount(rng) * 100) / 100;
         else if (kind == BIGCOUNTS)
             x = std::round(draw(rng) * 100);
+        else if (kind == FEWCOUNTS)
+            x = static_cast<double>(rng() % 10);
+        else if (kind == FEWDECIMALS)
+            x = static_cast<double>(10 + rng() % 20) / 10;
         else
             x = (kind == OFFSET ? 1e12 : 0) + std::round(draw(rng));
     }
@@ -105,11 +113,13 @@ BENCHMARK(BM_MinVar)->Apply(minvarargs);
 // OFFSET: a common offset far above the spread voids the pruning bound.
 BENCHMARK(BM_MinVar)
     ->ArgNames({"n", "k", "kind"})
-    ->ArgsProduct({{1000}, {15}, {DECIMALS, BIGCOUNTS, OFFSET, SKEWED}})
+    ->ArgsProduct({{1000}, {15}, {DECIMALS, BIGCOUNTS, OFFSET, SKEWED, FEWCOUNTS, FEWDECIMALS}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MinVar)
     ->ArgNames({"n", "k", "kind"})
-    ->ArgsProduct({{32000, MAXOBS}, {15}, {COUNTS, DECIMALS, BIGCOUNTS, OFFSET, SKEWED}})
+    ->ArgsProduct({{32000, MAXOBS},
+                   {15},
+                   {COUNTS, DECIMALS, BIGCOUNTS, OFFSET, SKEWED, FEWCOUNTS, FEWDECIMALS}})
     ->Unit(benchmark::kMillisecond);
 
 // The full table once against the plain loops, every cell compared bit for
@@ -134,7 +144,7 @@ void BM_MinVarFullCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_MinVarFullCheck)
     ->ArgName("kind")
-    ->DenseRange(COUNTS, SKEWED)
+    ->DenseRange(COUNTS, FEWDECIMALS)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
