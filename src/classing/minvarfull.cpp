@@ -86,25 +86,14 @@ template <int COUNT>
     }
 }
 
-// The same for any count of rows up to ROWS.
+// The same for any count of rows from 1 to COUNT.
+template <int COUNT>
 [[gnu::always_inline]] inline void takesome(int count, const Lanes* d, const double* const* prev,
                                             Best* const* best, int hi, int lo) {
-    switch (count) {
-    case 1:
-        return takerows<1>(d, prev, best, hi, lo);
-    case 2:
-        return takerows<2>(d, prev, best, hi, lo);
-    case 3:
-        return takerows<3>(d, prev, best, hi, lo);
-    case 4:
-        return takerows<4>(d, prev, best, hi, lo);
-    case 5:
-        return takerows<5>(d, prev, best, hi, lo);
-    case 6:
-        return takerows<6>(d, prev, best, hi, lo);
-    default:
-        return takerows<ROWS>(d, prev, best, hi, lo);
+    if constexpr (COUNT > 1) {
+        if (count < COUNT) return takesome<COUNT - 1>(count, d, prev, best, hi, lo);
     }
+    takerows<COUNT>(d, prev, best, hi, lo);
 }
 
 // What both threads share: the cells, the values and their squares, and how
@@ -172,7 +161,7 @@ class Block {
                 ++rows;
             }
             for (int r = 0; r < rows; r += ROWS)
-                takesome(std::min(ROWS, rows - r), d_, prev + r, best + r, hi, lo);
+                takesome<ROWS>(std::min(ROWS, rows - r), d_, prev + r, best + r, hi, lo);
             tests_ += std::int64_t{rows} * (hi - lo + 1) * (top_ - l0 + 1);
         }
         Lanes whole;
