@@ -38,7 +38,7 @@ MinVarCells setupcells(AppState& s) {
 
 void startcells(const MinVarCells& m) {
     const auto cells = static_cast<std::size_t>(m.k + 1) * static_cast<std::size_t>(m.n + 1);
-    std::fill(m.costs, m.costs + cells, std::numeric_limits<double>::infinity());
+    std::fill(m.costs, m.costs + cells, INF);
     std::fill(m.firsts, m.firsts + cells, std::int16_t{0});
     std::fill(m.costrow(0), m.costrow(0) + m.n + 1, 0.0);
     for (int c = 1; c <= m.k; ++c) {

@@ -58,8 +58,6 @@
 namespace morvik {
 namespace {
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-
 // The exponent of the lowest set bit of a finite x other than 0, from its
 // bits: the significand (with its hidden bit when normal) times 2^(e - 1075).
 int lowbit(double x) {

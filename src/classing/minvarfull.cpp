@@ -50,8 +50,6 @@ typedef double Lanes
     __attribute__((vector_size(LANES * sizeof(double)), aligned(LANES * sizeof(double))));
 static_assert(alignof(Lanes) == sizeof(Lanes));
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-
 // Each lane's best candidate so far and its first position, of one row.
 struct Best {
     Lanes cost;

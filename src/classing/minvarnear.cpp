@@ -37,7 +37,7 @@
 // Where the values' sums are exact in any order, they come from prefix
 // sums and only the squares are chained.
 // Its computed candidate is fl(d(i, l) + B(c - 1, i - 1)) with d within
-// E(l) of D (see minvarchains.cpp) and B within (c - 1) G(l) of OPT, so
+// E(l) of D and B within (c - 1) G(l) of OPT (see nearspreads), so
 // within epsb(l) of C(i, l). The plain winner, and every candidate that ties
 // it, is then within 2 epsb(l) of m(l): in N(l) for DELTA(l) = 2 epsb(l).
 // Every candidate outside the span rounds above the winner, which is the
@@ -67,8 +67,6 @@
 
 namespace morvik {
 namespace {
-
-constexpr double INF = std::numeric_limits<double>::infinity();
 
 struct Sums {
     std::vector<double> p1;    // prefix sums of the values
@@ -104,7 +102,21 @@ bool prepare(std::span<const double> x, int n, Sums& s) {
 // covers positions 1..l at most, so each error scales with what those hold:
 // with q = P2(l) their sum of squares, A that of |x| and M the largest |x|
 // among them, and l for n:
-//  - E, G: the chained d's error bound and the plain cells' (minvarchains.cpp);
+//  - E: a chained d, for the positions i..l (w of them), against the exact
+//    sum of squared deviations D, S2 the exact sum of squares. The squares
+//    and their running sum are off by at most gamma_w S2; the running sum
+//    s1 by gamma_(w-1) A with A = sum |x| <= sqrt(w S2), so s1^2 / w by at
+//    most gamma_(w-1) (2 + gamma_(w-1)) S2; the product, the quotient and
+//    the difference add gamma_2 S2 and u S2; underflow in a product or
+//    quotient at most ETA / 2 each, sums being exact in the subnormal
+//    range. With w <= n <= 32,767: |d - D| <= (3w + 1) u S2 (1 + 4e-12)
+//    + (w + 3) ETA <= E = 4 (l + 1) u q + (l + 3) ETA;
+//  - G: a plain cell. Exactly, the least cost OPT(c, j) of c classes over
+//    positions 1..j never falls as j grows (drop the later values and,
+//    where a class empties, split another), and by induction over c each
+//    finite computed cell is within c G of it, G = E + 2 u q + ETA: the
+//    last class's d is within E, and the sum rounds by at most u times a
+//    value below 2 q;
 //  - a prefix sum of the values up to l or before is off by at most l u A,
 //    a difference of two by d1; s1^2 / w then by d1 (2 M + d1), since
 //    |S1| / w <= M; the squares' sums by 2 (l + 1) u q; the few last

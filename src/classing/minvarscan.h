@@ -32,6 +32,7 @@ inline void spin(int& spins) {
 // The rounding terms of both scans' error bounds.
 inline constexpr double U = 0x1p-53;                                     // unit roundoff
 inline constexpr double ETA = std::numeric_limits<double>::denorm_min(); // smallest subnormal
+inline constexpr double INF = std::numeric_limits<double>::infinity();
 
 // Two neighbouring positions (or lanes) side by side, added lane by lane.
 using Pair = double __attribute__((vector_size(16)));
@@ -56,7 +57,6 @@ struct PrefixRows {
 // positions at a time; returns the least.
 inline double quickcandidates(const PrefixRows& s, const double* prev, double* quick, int l, int p,
                               int q) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
     const double* const p1 = s.p1 + p - 1;
     const double* const p2 = s.p2 + p - 1;
     const double* const before = prev + p - 1;
@@ -65,7 +65,7 @@ inline double quickcandidates(const PrefixRows& s, const double* prev, double* q
     const Pair s1l = {s.p1[l], s.p1[l]};
     const Pair s2l = {s.p2[l], s.p2[l]};
     const int count = q - p + 1;
-    Pair least = {inf, inf};
+    Pair least = {INF, INF};
     int j = 0;
     for (; j + 1 < count; j += 2) {
         const Pair s1 = s1l - load(p1 + j);
