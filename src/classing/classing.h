@@ -3,11 +3,13 @@
 // classes. Everything works on the sorted rows 1..nobs and the class table
 // rows 1..nclasses of one AppState; positions and classes are 1-based.
 
+#include "classing/fit.h"
 #include "state/appstate.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvik {
 
@@ -81,5 +83,35 @@ int firstreversedclass(const AppState& s);
 
 // The limits window's OK: refused when firstreversedclass finds a class.
 ClassingResult checkuserlimits(const AppState& s);
+
+struct TypedLimits {
+    double low = 0;
+    double high = 0;
+};
+
+// One classing as every road asks for it: the classing window's number
+// pick, method pick and OK, a comparison cell, the command line.
+struct ClassingRequest {
+    int classes = 0; // 1..MAXCLASSES
+    Method method = Method::None;
+    // UserDefined: the limits of classes 1.., a class beyond them 0 to 0.
+    std::vector<TypedLimits> typed{};
+    // Refuse typed limits whose upper lies below the lower. The classing
+    // window's OK takes them as they stand; only the limits window checks.
+    bool checktyped = false;
+};
+
+struct ClassingOutcome {
+    bool done = true;      // false: refused; the class table is then new and empty
+    std::string message;   // when refused, the text for the user
+    int reversedclass = 0; // refused typed limits: the first reversed class
+    FitStats fit;          // when done
+};
+
+// A new class table of r.classes rows, the method and its name recorded, the
+// limits set by the method (or typed), then every observation assigned and
+// the fit measured. Refused as computelimits refuses, and with checktyped as
+// checkuserlimits does.
+ClassingOutcome classify(AppState& s, const ClassingRequest& r);
 
 } // namespace morvik

@@ -13,31 +13,14 @@ namespace {
 constexpr int MINVAR = static_cast<int>(Method::MinimumVariance);
 static_assert(COMPAREDMETHODS[MINVARCOLUMN] == MINVAR);
 
-// A state to class in: the observations and the statistics that the limit
-// methods read, without the names, which no classing reads.
-AppState scratchfor(const AppState& s) {
-    AppState t;
-    t.nobs = s.nobs;
-    std::copy_n(s.obsvalue.begin(), s.nobs + 1, t.obsvalue.begin());
-    t.sumval = s.sumval;
-    t.sumsq = s.sumsq;
-    t.meanval = s.meanval;
-    t.stdev = s.stdev;
-    t.minval = s.minval;
-    t.maxval = s.maxval;
-    t.gap = s.gap;
-    return t;
-}
-
-ComparisonCell fittedcell(const AppState& t) {
-    const FitStats f = fitstats(t);
+ComparisonCell fittedcell(const FitStats& f) {
     return {true, f.gvf, f.tai, f.unclassed, {}};
 }
 
 ComparisonCell classedcell(AppState& t, int k, int method) {
-    const ClassingResult r = classwith(t, k, method);
+    const ClassingOutcome r = classify(t, {.classes = k, .method = static_cast<Method>(method)});
     if (!r.done) return {false, 0, 0, 0, r.message};
-    return fittedcell(t);
+    return fittedcell(r.fit);
 }
 
 // One minimum-variance run with the most classes fills the working matrices
@@ -52,22 +35,12 @@ void minvarcolumn(AppState& t, int rows, Comparison& out) {
             newclasstable(t, k);
             minvarbacktrack(t);
             assignclasses(t);
-            cell = fittedcell(t);
+            cell = fittedcell(fitstats(t));
         }
     }
 }
 
 } // namespace
-
-ClassingResult classwith(AppState& s, int k, int method) {
-    newclasstable(s, k);
-    s.method = static_cast<std::int16_t>(method);
-    if (method >= 1 && method <= static_cast<int>(METHODNAMES.size()))
-        s.methodname = std::string(METHODNAMES[static_cast<std::size_t>(method - 1)]);
-    const ClassingResult r = computelimits(s);
-    if (r.done) assignclasses(s);
-    return r;
-}
 
 int comparisonrows(const AppState& s) {
     return std::clamp<int>(s.nobs, 0, MAXCLASSES);
@@ -76,7 +49,9 @@ int comparisonrows(const AppState& s) {
 Comparison compareclassings(const AppState& s, int rows) {
     Comparison out;
     out.rows = std::clamp(rows, 0, MAXCLASSES);
-    AppState t = scratchfor(s);
+    // The comparison's own working tables: a whole copy, so that whatever a
+    // method reads is there, and the caller's classing stays as it was.
+    AppState t = s;
     for (int k = 1; k <= out.rows; ++k) {
         for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
             if (m != MINVARCOLUMN)

@@ -46,7 +46,7 @@ struct Comparison {
 int comparisonrows(const AppState& s);
 
 // Classes the imported data by every compared method into 1..rows classes
-// (rows is cut to MAXCLASSES) on a scratch copy of the observations, and
+// (rows is cut to MAXCLASSES) on a copy of the record, and
 // gives each classing's GVF and TAI (see fitstats). s is left as it was.
 Comparison compareclassings(const AppState& s, int rows);
 Comparison compareclassings(const AppState& s);
@@ -54,11 +54,6 @@ Comparison compareclassings(const AppState& s);
 // The fewest classes whose Minimum Variance GVF is at least target; 0 when
 // no row reaches it.
 int fewestclasses(const Comparison& c, double target = DEFAULT_GVF_TARGET);
-
-// A double-click on a cell: what picking k classes and the method (1..4) in
-// the classing window, then OK, does to s. Refused, it leaves s as the
-// number pick left it and says why; the caller then shows the results.
-ClassingResult classwith(AppState& s, int k, int method);
 
 enum class Figure { Gvf, Tai };
 

@@ -182,7 +182,7 @@ std::optional<double> wholenumber(std::string_view text) {
     return valparse(text);
 }
 
-std::string parsepair(std::string_view pair, ClassLimits& limits) {
+std::string parsepair(std::string_view pair, TypedLimits& limits) {
     const auto colon = pair.find(':');
     if (colon == std::string_view::npos)
         return "\"" + std::string(pair) + "\" is not a low:high pair";
@@ -199,7 +199,7 @@ LimitsList parselimits(std::string_view list) {
     LimitsList result;
     for (;;) {
         const auto comma = list.find(',');
-        ClassLimits limits;
+        TypedLimits limits;
         result.error = parsepair(list.substr(0, comma), limits);
         if (!result.error.empty()) return {{}, result.error};
         result.limits.push_back(limits);

@@ -43,16 +43,11 @@ struct MapOptions {
     std::string palette;        // a ColorBrewer scheme's name
 };
 
-struct ClassLimits {
-    double low = 0;
-    double high = 0;
-};
-
 struct Options {
     std::string datafile;            // "-" reads standard input
     int classes = 5;                 // 1..MAXCLASSES
     int method = 4;                  // as the classing window numbers them: 1..5
-    std::vector<ClassLimits> limits; // method 5 only, one per class
+    std::vector<TypedLimits> limits; // method 5 only, one per class
     std::string title;               // UTF-8; by default from the data file's name
     Format format = Format::Results;
     std::string output;       // with outputgiven: the file to write
@@ -81,7 +76,7 @@ Parsed parseargs(const std::vector<std::string>& args);
 // reads what is typed (valparse), but a part that is not wholly a number is
 // refused. error names the faulty part.
 struct LimitsList {
-    std::vector<ClassLimits> limits;
+    std::vector<TypedLimits> limits;
     std::string error;
 };
 LimitsList parselimits(std::string_view list);

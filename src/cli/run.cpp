@@ -35,31 +35,20 @@ Outcome readdata(AppState& s, const Options& o, std::istream& in) {
     const ImportResult r =
         fromstdin ? importstream(s, in, o.title) : importfile(s, o.datafile, o.title);
     if (r.status == ImportStatus::Success) return std::nullopt;
-    return Failure{EXIT_UNREADABLE, (fromstdin ? "stdin" : o.datafile) + ": " + r.message};
+    // The windows' classic message names no cause; a command says the system's.
+    const std::string& why = r.reason.empty() ? r.message : r.reason;
+    return Failure{EXIT_UNREADABLE, (fromstdin ? "stdin" : o.datafile) + ": " + why};
 }
 
-Outcome setuserlimits(AppState& s, const Options& o) {
-    for (int i = 1; i <= s.nclasses; ++i) {
-        s.classlow[i] = o.limits[static_cast<std::size_t>(i - 1)].low;
-        s.classhigh[i] = o.limits[static_cast<std::size_t>(i - 1)].high;
-    }
-    if (const int reversed = firstreversedclass(s))
-        return Failure{EXIT_REFUSED,
-                       "class " + std::to_string(reversed) + ": " + std::string(LIMITS_REVERSED)};
-    return std::nullopt;
-}
-
-// The classing window's number pick, method pick and OK.
+// The classing window's number pick, method pick and OK; typed limits are
+// checked as the limits window checks them.
 Outcome classify(AppState& s, const Options& o) {
-    newclasstable(s, o.classes);
-    s.method = static_cast<std::int16_t>(o.method);
-    s.methodname = std::string(METHODNAMES[static_cast<std::size_t>(o.method - 1)]);
-    if (o.method == static_cast<int>(Method::UserDefined))
-        if (Outcome refused = setuserlimits(s, o)) return refused;
-    const ClassingResult r = computelimits(s);
-    if (!r.done) return Failure{EXIT_REFUSED, r.message};
-    assignclasses(s);
-    return std::nullopt;
+    const ClassingOutcome r =
+        morvik::classify(s, {o.classes, static_cast<Method>(o.method), o.limits, true});
+    if (r.done) return std::nullopt;
+    if (r.reversedclass != 0)
+        return Failure{EXIT_REFUSED, "class " + std::to_string(r.reversedclass) + ": " + r.message};
+    return Failure{EXIT_REFUSED, r.message};
 }
 
 bool writeinplace(const std::string& path, const std::string& text) {
@@ -102,11 +91,12 @@ Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out, 
     if (o.compare)
         return deliver(compareoutput(compareclassings(*state), o.target), o, out, writer);
     if (Outcome refused = classify(*state, o)) return refused;
-    if (o.map.wanted)
+    // The map first: a run whose map fails writes nothing else.
+    if (o.map.wanted) {
         if (Outcome refused = maker->make(*state, o.map, err)) return refused;
-    if (Outcome failed = deliver(render(*state, o.format), o, out, writer)) return failed;
-    if (o.map.wanted) return maker->write(o.map);
-    return std::nullopt;
+        if (Outcome failed = maker->write(o.map)) return failed;
+    }
+    return deliver(render(*state, o.format), o, out, writer);
 }
 
 } // namespace

@@ -24,7 +24,8 @@ using Outcome = std::optional<Failure>;
 // The map of a classing, which only the program linked with the map code
 // (morvik-classify-map) can draw. make reads the boundaries and draws the
 // map before any output is written, so that a refused boundary file or key
-// leaves nothing behind; write then writes the files.
+// leaves nothing behind; write then writes the files, still before the
+// classing's own output, so that a failed export leaves no half-done run.
 class MapMaker {
   public:
     virtual ~MapMaker() = default;

@@ -193,7 +193,7 @@ void loadrecords(AppState& s, const std::vector<Record>& records, std::string_vi
 ImportResult importfile(AppState& s, const std::string& path, std::string_view title) {
     const FileContent file = readtextfile(path, MAXFILEBYTES);
     if (file.status == ReadStatus::CannotOpen)
-        return {ImportStatus::CannotOpen, std::string(IMPORT_CANNOT_OPEN)};
+        return {ImportStatus::CannotOpen, std::string(IMPORT_CANNOT_OPEN), file.reason};
     if (file.status == ReadStatus::TooLarge)
         return {ImportStatus::Refused, std::string(IMPORT_TOO_LARGE)};
     return importtext(s, file.bytes, title);

@@ -59,7 +59,8 @@ enum class ImportStatus { Success, CannotOpen, Refused };
 
 struct ImportResult {
     ImportStatus status;
-    std::string message; // the text to show the user
+    std::string message;  // the text to show the user
+    std::string reason{}; // CannotOpen: why, in the system's words
 };
 
 inline constexpr std::string_view IMPORT_OK = "Data successfully imported.";

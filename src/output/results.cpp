@@ -39,14 +39,18 @@ std::vector<std::string> fitlines(const AppState& s) {
     return lines;
 }
 
-std::vector<std::string> reportlines(const AppState& s) {
+std::vector<std::string> reportlines(const AppState& s, const ClassTable& t) {
     std::vector<std::string> lines{s.title};
-    for (int n = 1; n <= s.nclasses; ++n)
-        lines.push_back("Class" + printform(n) + printform(s.classlow[n]) +
-                        printform(s.classhigh[n]));
+    for (int n = 1; n <= t.nclasses; ++n)
+        lines.push_back("Class" + printform(n) + printform(t.classlow[n]) +
+                        printform(t.classhigh[n]));
     for (int n = 1; n <= s.nobs; ++n)
         lines.push_back(readname(s, n) + printform(s.obsvalue[n]) + printform(s.obsclass[n]));
     return lines;
+}
+
+std::vector<std::string> reportlines(const AppState& s) {
+    return reportlines(s, classtable(s));
 }
 
 std::string csvtext(std::string_view text) {
@@ -59,24 +63,33 @@ std::string csvtext(std::string_view text) {
     return quoted + '"';
 }
 
-std::string resultsfile(const AppState& s) {
+std::string resultsfile(const AppState& s, const ClassTable& t) {
     const std::string comma = ",";
     std::string file = printline(csvtext(s.title)) + printline() +
-                       printline(csvtext(s.methodname)) + printline() +
+                       printline(csvtext(t.methodname)) + printline() +
                        printline(std::string("Class,Low,High,Number"));
-    for (int n = 1; n <= s.nclasses; ++n)
-        file += printline(n, comma, s.classlow[n], comma, s.classhigh[n], comma, s.classcount[n]);
+    for (int n = 1; n <= t.nclasses; ++n)
+        file += printline(n, comma, t.classlow[n], comma, t.classhigh[n], comma, t.classcount[n]);
     file += printline() + printline();
     for (int n = 1; n <= s.nobs; ++n)
         file += printline(csvtext(readname(s, n)), comma, s.obsvalue[n], comma, s.obsclass[n]);
     return file;
 }
 
-SaveOutcome saveresults(const AppState& s, const std::string& path, const RawWriter& writer) {
+std::string resultsfile(const AppState& s) {
+    return resultsfile(s, classtable(s));
+}
+
+SaveOutcome saveresults(const AppState& s, const ClassTable& t, const std::string& path,
+                        const RawWriter& writer) {
     if (path.empty()) return failed(SaveStatus::EmptyPath, SAVE_EMPTY_PATH);
-    if (!writefileatomic(path, resultsfile(s), writer))
+    if (!writefileatomic(path, resultsfile(s, t), writer))
         return failed(SaveStatus::CannotSave, SAVE_FAILED);
     return {};
+}
+
+SaveOutcome saveresults(const AppState& s, const std::string& path, const RawWriter& writer) {
+    return saveresults(s, classtable(s), path, writer);
 }
 
 } // namespace morvik

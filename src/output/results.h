@@ -28,14 +28,18 @@ ResultsLists resultslists(const AppState& s);
 // Neither the report nor the results file carries them.
 std::vector<std::string> fitlines(const AppState& s);
 
-// The printed report, one string per printed line, without line ends.
+// The printed report, one string per printed line, without line ends: the
+// observations of s under the class table t (by default the record's own).
+std::vector<std::string> reportlines(const AppState& s, const ClassTable& t);
 std::vector<std::string> reportlines(const AppState& s);
 
 // A text field of the results file: bare, or in double quotes with inner
 // quotes doubled when it holds a comma, a double quote, a CR or an LF.
 std::string csvtext(std::string_view text);
 
-// The whole results file: 7 + nclasses + nobs lines, each ended by CR LF, UTF-8.
+// The whole results file: 7 + nclasses + nobs lines, each ended by CR LF,
+// UTF-8; the method and classes from t (by default the record's own).
+std::string resultsfile(const AppState& s, const ClassTable& t);
 std::string resultsfile(const AppState& s);
 
 inline constexpr std::string_view SAVE_EMPTY_PATH = "Please enter the correct file path and name.";
@@ -54,6 +58,8 @@ struct SaveOutcome {
 // leaves an earlier file at path as it was and no temporary file behind. An
 // existing file that may not be written is refused rather than replaced.
 // writer is for tests that make the writing fail part-way.
+SaveOutcome saveresults(const AppState& s, const ClassTable& t, const std::string& path,
+                        const RawWriter& writer = {});
 SaveOutcome saveresults(const AppState& s, const std::string& path, const RawWriter& writer = {});
 
 } // namespace morvik

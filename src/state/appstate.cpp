@@ -35,4 +35,8 @@ void newclasstable(AppState& s, int k) {
     s.classcount.assign(rows, 0);
 }
 
+ClassTable classtable(const AppState& s) {
+    return {s.nclasses, s.methodname, s.classlow, s.classhigh, s.classcount};
+}
+
 } // namespace morvik

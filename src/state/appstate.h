@@ -71,6 +71,19 @@ std::string_view barename(std::string_view name);
 // Re-creates the class table with rows 0..k, every limit 0 and every count 0.
 void newclasstable(AppState& s, int k);
 
+// A copy of the class table and the method's name, as a classing left them:
+// what the results window shows. A number pick in the classing window
+// re-creates the record's own table before any OK, and the limits window
+// types into it; what is printed and saved from the results must not follow.
+struct ClassTable {
+    std::int16_t nclasses = 0;
+    std::string methodname;
+    std::vector<double> classlow; // rows 0..nclasses, as in the record
+    std::vector<double> classhigh;
+    std::vector<std::int16_t> classcount;
+};
+ClassTable classtable(const AppState& s);
+
 // The classing methods by the codes that the record's method holds; None
 // until one is picked.
 enum class Method : std::int16_t {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -182,6 +183,10 @@ void syncfolder(const std::string& folder) {
     ::close(fd);
 }
 
+FileContent cannotread(int error) {
+    return {ReadStatus::CannotOpen, {}, std::strerror(error)};
+}
+
 } // namespace
 
 FileContent readtextfile(const std::string& path, std::size_t maxbytes) {
@@ -189,15 +194,17 @@ FileContent readtextfile(const std::string& path, std::size_t maxbytes) {
     // Non-blocking, so that a pipe chosen by mistake is refused instead of
     // waiting forever for a writer; regular files read as usual.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return content;
+    if (fd < 0) return cannotread(errno);
     FdCloser closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return content;
+    if (::fstat(fd, &st) != 0) return cannotread(errno);
+    if (S_ISDIR(st.st_mode)) return cannotread(EISDIR);
+    if (!S_ISREG(st.st_mode)) return {ReadStatus::CannotOpen, {}, "not a regular file"};
     std::vector<char> buf(1 << 16);
     for (;;) {
         const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {ReadStatus::CannotOpen, {}};
+        if (n < 0) return cannotread(errno);
         if (n == 0) break;
         if (content.bytes.size() + static_cast<std::size_t>(n) > maxbytes)
             return {ReadStatus::TooLarge, {}};

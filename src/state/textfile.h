@@ -14,6 +14,7 @@ enum class ReadStatus { Ok, CannotOpen, TooLarge };
 struct FileContent {
     ReadStatus status = ReadStatus::CannotOpen;
     std::string bytes;
+    std::string reason{}; // CannotOpen: why, in the system's words
 };
 
 // The whole content of a regular file. CannotOpen covers a missing file, a

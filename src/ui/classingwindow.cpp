@@ -99,16 +99,25 @@ void ClassingWindow::methodpick(int p) {
     if (state_.method > 0 && state_.nclasses > 0) ok_->setEnabled(true);
 }
 
+// The class table was re-created at the number pick, and the limits window
+// may have typed into it since; the classing takes those limits as they stand.
+ClassingRequest ClassingWindow::request() const {
+    ClassingRequest r{state_.nclasses, methodof(state_), {}, false};
+    if (r.method == Method::UserDefined)
+        for (int i = 1; i <= state_.nclasses; ++i)
+            r.typed.push_back({state_.classlow[i], state_.classhigh[i]});
+    return r;
+}
+
 void ClassingWindow::ok() {
     const bool slow = methodof(state_) == Method::MinimumVariance;
     if (slow) Desktop::setallpointers(Pointer::Hourglass);
-    const ClassingResult result = computelimits(state_);
+    const ClassingOutcome result = classify(state_, request());
     if (slow) Desktop::setallpointers(Pointer::Normal);
     if (!result.done) {
         desktop_.msgbox(qtext(result.message), QStringLiteral("ERROR"), BOX_OK);
         return;
     }
-    assignclasses(state_);
     emit classed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The classing window: a number of classes, a method, and OK to class.
 
+#include "classing/classing.h"
 #include "state/appstate.h"
 
 #include <QWidget>
@@ -49,6 +50,7 @@ class ClassingWindow : public QWidget {
     void wire();
     void numberpick(int p);
     void methodpick(int p);
+    ClassingRequest request() const;
     void ok();
 
     AppState& state_;

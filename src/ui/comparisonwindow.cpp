@@ -167,7 +167,8 @@ void ComparisonWindow::classcell(int row, int column) {
     const int method = COMPAREDMETHODS[static_cast<std::size_t>(column)];
     const bool slow = column == MINVARCOLUMN;
     if (slow) Desktop::setallpointers(Pointer::Hourglass);
-    const ClassingResult result = classwith(state_, row + 1, method);
+    const ClassingOutcome result =
+        classify(state_, {.classes = row + 1, .method = static_cast<Method>(method)});
     if (slow) Desktop::setallpointers(Pointer::Normal);
     emit classtablechanged();
     if (!result.done) {

@@ -66,7 +66,7 @@ template <> LimitsWindow* Navigator::make<LimitsWindow>() {
 }
 
 template <> ResultsWindow* Navigator::make<ResultsWindow>() {
-    auto* w = new ResultsWindow(state_, desktop_);
+    auto* w = new ResultsWindow(state_, shown_, desktop_);
     connect(w, &ResultsWindow::graphrequested, this, [this] { showgraph(true); });
     connect(w, &ResultsWindow::saverequested, this, &Navigator::opensave);
     connect(w, &ResultsWindow::comparerequested, this, &Navigator::opencomparison);
@@ -84,7 +84,7 @@ template <> ComparisonWindow* Navigator::make<ComparisonWindow>() {
 }
 
 template <> SaveWindow* Navigator::make<SaveWindow>() {
-    return new SaveWindow(state_, desktop_);
+    return new SaveWindow(state_, shown_, desktop_);
 }
 
 template <> MapWindow* Navigator::make<MapWindow>() {
@@ -176,6 +176,7 @@ void Navigator::classed(const QString& methodcaption) {
     if (LimitsWindow* w = existing<LimitsWindow>();
         w != nullptr && methodof(state_) == Method::UserDefined)
         w->hide();
+    shown_ = classtable(state_);
     get<ResultsWindow>().showresults(methodcaption);
     if (MapWindow* w = existing<MapWindow>(); w != nullptr && w->isVisible()) w->recolour();
 }

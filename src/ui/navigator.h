@@ -102,6 +102,8 @@ class Navigator : public QObject {
     void discard(QWidget* w);
 
     AppState& state_;
+    // The classing the results window shows, which Print and Save write.
+    ClassTable shown_;
     Desktop desktop_;
     std::map<std::type_index, QPointer<QWidget>> slots_;
 };

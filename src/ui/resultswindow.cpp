@@ -17,7 +17,8 @@
 
 namespace morvik::ui {
 
-ResultsWindow::ResultsWindow(AppState& s, Desktop& desktop) : state_(s), desktop_(desktop) {
+ResultsWindow::ResultsWindow(AppState& s, const ClassTable& shown, Desktop& desktop)
+    : state_(s), shown_(shown), desktop_(desktop) {
     build();
     place();
     wire();
@@ -126,7 +127,7 @@ void ResultsWindow::print() {
     const QString folder =
         state_.savefolder.empty() ? folderprefix(QDir::homePath()) : qtext(state_.savefolder);
     const QString proposed = proposedsavename(folder, state_.title, ".pdf");
-    printorsave(reportjob(qtexts(reportlines(state_))), proposed, desk_, desktop_);
+    printorsave(reportjob(qtexts(reportlines(state_, shown_))), proposed, desk_, desktop_);
 }
 
 } // namespace morvik::ui

@@ -40,7 +40,8 @@ class ResultsWindow : public QWidget {
     static constexpr const char* COMPARE = "compare";
     static constexpr const char* QUIT = "quit";
 
-    ResultsWindow(AppState& s, Desktop& desktop);
+    // Print writes the observations of s under the class table shown.
+    ResultsWindow(AppState& s, const ClassTable& shown, Desktop& desktop);
 
     // The last step of a classing: the lists filled afresh from the state,
     // under the classing window's method caption.
@@ -68,6 +69,7 @@ class ResultsWindow : public QWidget {
     void print();
 
     AppState& state_;
+    const ClassTable& shown_;
     Desktop& desktop_;
     PrintDesk desk_ = systemdesk();
     QLabel* title_ = nullptr;

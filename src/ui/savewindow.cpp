@@ -18,7 +18,8 @@
 
 namespace morvik::ui {
 
-SaveWindow::SaveWindow(AppState& s, Desktop& desktop) : state_(s), desktop_(desktop) {
+SaveWindow::SaveWindow(AppState& s, const ClassTable& shown, Desktop& desktop)
+    : state_(s), shown_(shown), desktop_(desktop) {
     build();
     place();
     wire();
@@ -100,7 +101,7 @@ bool SaveWindow::mayreplace(const std::string& path) {
 void SaveWindow::save() {
     const std::string path = QFile::encodeName(path_->text()).toStdString();
     if (!mayreplace(path)) return;
-    const SaveOutcome outcome = saveresults(state_, path);
+    const SaveOutcome outcome = saveresults(state_, shown_, path);
     if (outcome.status != SaveStatus::Saved) {
         desktop_.msgbox(qtext(outcome.message), QStringLiteral("ERROR"), BOX_RETRYCANCEL);
         // The folder may have changed meanwhile.

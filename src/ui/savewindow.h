@@ -26,7 +26,8 @@ class SaveWindow : public QWidget {
     static constexpr const char* OK = "ok";
     static constexpr const char* CANCEL = "cancel";
 
-    SaveWindow(AppState& s, Desktop& desktop);
+    // Save writes the observations of s under the class table shown.
+    SaveWindow(AppState& s, const ClassTable& shown, Desktop& desktop);
 
   private:
     void build();
@@ -39,6 +40,7 @@ class SaveWindow : public QWidget {
     void save();
 
     AppState& state_;
+    const ClassTable& shown_;
     Desktop& desktop_;
     QLineEdit* path_ = nullptr;
     QLabel* note_ = nullptr;

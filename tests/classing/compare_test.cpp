@@ -250,24 +250,48 @@ TEST(Compare, AllValuesEqualFitPerfectly) {
 }
 
 // Every field the classing window's picks and OK write, against a state
-// that went through them.
-TEST(Compare, ClassWithIsThePicksAndOk) {
-    for (const int method : COMPAREDMETHODS) {
-        for (const int k : {2, 6, 7}) {
+// that went through them: each method, a refusal (7 classes of 6 values by
+// position), and typed limits taken as they stand, a reversed pair included.
+TEST(Classify, IsThePicksAndOk) {
+    const std::vector<TypedLimits> typed = {{1, 4}, {9, 7}, {7, 9}};
+    for (const int method : {1, 2, 3, 4, 5}) {
+        for (const int k : {2, 3, 6, 7}) {
             SCOPED_TRACE(testing::Message() << "method " << method << ", k " << k);
             AppState picked = classedbefore(SIX);
-            AppState doubleclicked = picked;
+            AppState classed = picked;
             newclasstable(picked, k);
             picked.method = static_cast<std::int16_t>(method);
             picked.methodname = std::string(METHODNAMES[static_cast<std::size_t>(method - 1)]);
+            for (int i = 1; method == 5 && i <= k && i <= 3; ++i) {
+                picked.classlow[i] = typed[static_cast<std::size_t>(i - 1)].low;
+                picked.classhigh[i] = typed[static_cast<std::size_t>(i - 1)].high;
+            }
             const ClassingResult ok = computelimits(picked);
             if (ok.done) assignclasses(picked);
-            const ClassingResult r = classwith(doubleclicked, k, method);
+            const ClassingOutcome r = classify(
+                classed, {.classes = k, .method = static_cast<Method>(method), .typed = typed});
             EXPECT_EQ(r.done, ok.done);
             EXPECT_EQ(r.message, ok.message);
-            expectsamestate(doubleclicked, picked);
+            expectsamestate(classed, picked);
+            if (r.done) {
+                EXPECT_EQ(r.fit.sdcm, fitstats(picked).sdcm);
+            }
         }
     }
+}
+
+// Asked to check, typed limits are refused at the first reversed class and
+// nothing is assigned.
+TEST(Classify, CheckedTypedLimits) {
+    AppState s = classedbefore(SIX);
+    const std::vector<std::int16_t> before = s.obsclass;
+    const ClassingOutcome r = classify(s, {3, Method::UserDefined, {{1, 4}, {9, 7}, {8, 2}}, true});
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.reversedclass, 2);
+    EXPECT_EQ(r.message, LIMITS_REVERSED);
+    EXPECT_EQ(s.obsclass, before);
+    EXPECT_TRUE(classify(s, {3, Method::UserDefined, {{1, 4}, {4, 7}, {7, 7}}, true}).done);
+    EXPECT_EQ(s.classcount[3], 1);
 }
 
 TEST(Compare, CellTextHasFourDecimals) {

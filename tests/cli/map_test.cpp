@@ -157,7 +157,6 @@ struct Refusal {
     std::vector<std::string> args; // after the data file
     int code;
     std::string err;     // the message, or without its line end its start
-    bool usualoutput;    // the classing's output is written before the map fails
     std::string present; // a file expected in the folder afterwards
     friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 };
@@ -178,7 +177,8 @@ TEST_P(MapRefusals, ExitWithTheMessage) {
         EXPECT_EQ(r.err, err);
     else
         EXPECT_EQ(r.err.rfind(err, 0), 0u) << r.err;
-    EXPECT_EQ(r.out, c.usualoutput ? invoke({STATES}).out : "");
+    // Nothing of the classing's own output before the map is made.
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(entries(),
               c.present.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.present});
 }
@@ -192,52 +192,44 @@ const Refusal REFUSALS[] = {
      {"--map", fixture("garbage.geojson"), "--svg", "@map.svg", "-o", "@out.csv"},
      EXIT_UNREADABLE,
      "morvik-classify: GDAL cannot open \"" + fixture("garbage.geojson") + "\" as a boundary file",
-     false,
      ""},
     {"boundary_missing",
      {"--map", fixture("nosuchfile.geojson"), "--png", "@map.png"},
      EXIT_UNREADABLE,
      "morvik-classify: GDAL cannot open \"" + fixture("nosuchfile.geojson") +
          "\" as a boundary file",
-     false,
      ""},
     {"boundary_without_polygons_or_points",
      {"--map", fixture("lines.geojson"), "--svg", "@map.svg"},
      EXIT_UNREADABLE,
      "morvik-classify: The layer \"lines\" holds no polygons or points.\n",
-     false,
      ""},
     {"boundary_without_a_text_field",
      {"--map", fixture("numbers.geojson"), "--svg", "@map.svg"},
      EXIT_UNREADABLE,
      "morvik-classify: The layer \"numbers\" has no text field to join by.\n",
-     false,
      ""},
     {"key_unknown",
      {"--map", BOUNDARY, "--key", "NAME", "--svg", "@map.svg", "-o", "@out.csv"},
      EXIT_USAGE,
      "morvik-classify: --key: the layer \"states\" has no text field \"NAME\"; its text fields: "
      "id, name\n",
-     false,
      ""},
     {"export_into_a_missing_folder",
-     {"--map", BOUNDARY, "--svg", "@gone/map.svg"},
+     {"--map", BOUNDARY, "--svg", "@gone/map.svg", "-o", "@out.csv"},
      EXIT_UNWRITABLE,
      "morvik-classify: The map could not be written to \"@gone/map.svg\".\n",
-     true,
      ""},
     {"export_to_an_empty_name",
      {"--map", BOUNDARY, "--pdf", ""},
      EXIT_UNWRITABLE,
      "morvik-classify: The map could not be written to \"\".\n",
-     true,
      ""},
     // The SVG is written first, the PNG second.
     {"second_export_fails_after_the_first",
-     {"--map", BOUNDARY, "--svg", "@map.svg", "--png", "@gone/map.png"},
+     {"--map", BOUNDARY, "--svg", "@map.svg", "--png", "@gone/map.png", "-o", "@out.csv"},
      EXIT_UNWRITABLE,
      "morvik-classify: The map could not be written to \"@gone/map.png\".\n",
-     true,
      "map.svg"},
 };
 
@@ -297,7 +289,8 @@ TEST_F(MapProcess, ExitCodesReachTheShellThroughTheHandOver) {
                                           quoted((dir / "out.csv").string()))
                   .code,
               EXIT_UNWRITABLE);
-    EXPECT_EQ(entries(), std::vector<std::string>{"out.csv"});
+    // The failed export wrote no -o file either.
+    EXPECT_EQ(entries(), std::vector<std::string>{});
 }
 
 // The map program is found by where the program really is, not by the

@@ -25,7 +25,7 @@ TEST_P(LimitsParse, ReadsPairsOrNamesTheFaultyOne) {
     const LimitsCase& c = GetParam();
     const LimitsList got = parselimits(c.list);
     std::vector<double> flat;
-    for (const ClassLimits& l : got.limits) {
+    for (const TypedLimits& l : got.limits) {
         flat.push_back(l.low);
         flat.push_back(l.high);
     }

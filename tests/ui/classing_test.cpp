@@ -521,6 +521,41 @@ class classingtest : public QObject {
         QVERIFY(main.isVisible());
     }
 
+    // A number and a method picked in a classing window opened again, with
+    // no OK: the results still show the last classing, and Save and Print
+    // write that one, not the table the pick re-created.
+    void unconfirmedpick() {
+        Shell sh;
+        startwith(sh, TOWNS);
+        AppState want;
+        classbycore(want, 4);
+        QVERIFY(classby(sh, 4));
+        ResultsWindow& results = opened<ResultsWindow>(sh);
+        QVERIFY(choose(sh, QStringLiteral(" 5"), QStringLiteral("Equal Interval")));
+        QCOMPARE(sh.state->nclasses, 5);
+        QCOMPARE(listitems(resultslist(results, ResultsWindow::HIGHS)),
+                 qtexts(resultslists(want).highs));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("towns.csv"));
+        QVERIFY(click(results, ResultsWindow::SAVE));
+        SaveWindow& save = opened<SaveWindow>(sh);
+        child<QLineEdit>(save, SaveWindow::PATH)->setText(path);
+        QVERIFY(click(save, SaveWindow::OK));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().toStdString(), resultsfile(want));
+
+        const QString pdf = dir.filePath(QStringLiteral("towns.pdf"));
+        results.setprintdesk({[] {
+                                  return PrinterFound{PrintService::NoPrinter, {}};
+                              },
+                              [&](const QString&) { return pdf; }});
+        sh.yesno = Reply::Yes;
+        QVERIFY(click(results, ResultsWindow::PRINT));
+        checkpdf(pdf, qtexts(reportlines(want)));
+    }
+
     void printtopdf() {
         AppState s;
         std::vector<Record> records;

@@ -224,7 +224,8 @@ class comparisontest : public QObject {
         Shell sh;
         classed(sh, CLASSING, TOWNS);
         auto want = std::make_unique<AppState>(*sh.state);
-        QVERIFY(classwith(*want, k, COMPAREDMETHODS[static_cast<std::size_t>(column)]).done);
+        const auto method = static_cast<Method>(COMPAREDMETHODS[static_cast<std::size_t>(column)]);
+        QVERIFY(classify(*want, {.classes = k, .method = method}).done);
         ComparisonWindow& w = compare(sh);
         QTableWidget& t = table(w);
         // A single click only chooses the cell.

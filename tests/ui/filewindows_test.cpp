@@ -316,6 +316,7 @@ class filewindowstest : public QObject {
         sh.yesno = yes ? Reply::Yes : Reply::No;
         loadrecords(*sh.state, {{"Maine", 6732}, {"Wisconsin", 23}}, "Two states");
         newclasstable(*sh.state, 1);
+        sh.nav.showresults(); // Save writes the classing the results show
         SaveWindow& win = opensave(sh);
         QVERIFY(child<FolderList>(win, FileChooser::FOLDERS)->setpath(dir.path()));
         auto* path = child<QLineEdit>(win, SaveWindow::PATH);
