@@ -53,6 +53,7 @@ void ResultsWindow::build() {
     save_ = makebutton(this, SAVE, QStringLiteral("Save"));
     compare_ = makebutton(this, COMPARE, QStringLiteral("Compare"));
     quit_ = makebutton(this, QUIT, QStringLiteral("Quit"));
+    status_ = makelabel(this, STATUS);
 }
 
 void ResultsWindow::place() {
@@ -77,6 +78,7 @@ void ResultsWindow::place() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
+    layout->addWidget(status_);
     resize(720, 560);
     placeat(*this, 0.5, 0.55);
 }
@@ -113,6 +115,7 @@ void ResultsWindow::clearlists() {
         list->clear();
     for (QLabel* line : fit_)
         line->clear();
+    status_->clear();
 }
 
 void ResultsWindow::ok() {
@@ -126,7 +129,9 @@ void ResultsWindow::print() {
     const QString folder =
         state_.savefolder.empty() ? folderprefix(QDir::homePath()) : qtext(state_.savefolder);
     const QString proposed = proposedsavename(folder, state_.title, ".pdf");
-    printorsave(reportjob(qtexts(reportlines(state_))), proposed, desk_, desktop_);
+    status_->clear();
+    status_->setText(
+        printorsave(reportjob(qtexts(reportlines(state_))), proposed, desk_, desktop_));
 }
 
 } // namespace morvik::ui
