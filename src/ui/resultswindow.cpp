@@ -46,12 +46,13 @@ void ResultsWindow::build() {
         heads_[i] = makelabel(this, HEADS[i], QString::fromLatin1(heads[i]));
     for (int i = 0; i < 2; ++i)
         fit_[i] = makelabel(this, FIT[i]);
+    // Made in the row's order, left to right, which Tab follows.
     ok_ = makebutton(this, OK, QStringLiteral("OK"));
     graph_ = makebutton(this, GRAPH, QStringLiteral("Graph"));
+    compare_ = makebutton(this, COMPARE, QStringLiteral("Compare"));
     map_ = makebutton(this, MAP, QStringLiteral("Map"));
     print_ = makebutton(this, PRINT, QStringLiteral("Print"));
     save_ = makebutton(this, SAVE, QStringLiteral("Save"));
-    compare_ = makebutton(this, COMPARE, QStringLiteral("Compare"));
     quit_ = makebutton(this, QUIT, QStringLiteral("Quit"));
     status_ = makelabel(this, STATUS);
 }
@@ -91,7 +92,7 @@ void ResultsWindow::wire() {
     connect(save_, &QPushButton::clicked, this, &ResultsWindow::saverequested);
     connect(compare_, &QPushButton::clicked, this, &ResultsWindow::comparerequested);
     connect(quit_, &QPushButton::clicked, this, &ResultsWindow::quitrequested);
-    answerkeys(*this, ok_, nullptr, lists_[0]);
+    answerkeys(*this, ok_, ok_, lists_[0]);
 }
 
 void ResultsWindow::showresults(const QString& methodcaption) {
