@@ -66,17 +66,21 @@ Comparison compareclassings(const AppState& s) {
     return compareclassings(s, comparisonrows(s));
 }
 
-int fewestclasses(const Comparison& c, double target) {
+double figureof(const ComparisonCell& cell, Figure figure) {
+    return figure == Figure::Gvf ? cell.gvf : cell.tai;
+}
+
+int fewestclasses(const Comparison& c, double target, Figure figure) {
     for (int k = 1; k <= c.rows; ++k) {
         const ComparisonCell& cell = c.at(k, MINVARCOLUMN);
-        if (cell.done && cell.gvf >= target) return k;
+        if (cell.done && figureof(cell, figure) >= target) return k;
     }
     return 0;
 }
 
 std::string celltext(const ComparisonCell& cell, Figure figure) {
     if (!cell.done) return {};
-    return fixedform(figure == Figure::Gvf ? cell.gvf : cell.tai, 4);
+    return fixedform(figureof(cell, figure), 4);
 }
 
 } // namespace morvik

@@ -51,11 +51,16 @@ int comparisonrows(const AppState& s);
 Comparison compareclassings(const AppState& s, int rows);
 Comparison compareclassings(const AppState& s);
 
-// The fewest classes whose Minimum Variance GVF is at least target; 0 when
-// no row reaches it.
-int fewestclasses(const Comparison& c, double target = DEFAULT_GVF_TARGET);
-
+// The two figures of a classing's fit that a comparison gives.
 enum class Figure { Gvf, Tai };
+
+// The cell's figure, that of a refused cell being 0.
+double figureof(const ComparisonCell& cell, Figure figure);
+
+// The fewest classes whose Minimum Variance figure (its GVF unless told
+// another) is at least target; 0 when no row reaches it.
+int fewestclasses(const Comparison& c, double target = DEFAULT_GVF_TARGET,
+                  Figure figure = Figure::Gvf);
 
 // What a cell shows: the figure with four decimals, or nothing when the
 // method refused (its message then says why).

@@ -45,10 +45,10 @@ void ComparisonWindow::build() {
     setWindowTitle(QStringLiteral("Compare Classings"));
     title_ = makelabel(this, TITLE);
     buildtable();
-    gvf_ = named(new QRadioButton(QStringLiteral("Goodness of variance fit"), this), GVF);
-    tai_ = named(new QRadioButton(QStringLiteral("Tabular accuracy"), this), TAI);
+    gvf_ = named(new QRadioButton(qtext(figurename(Figure::Gvf)), this), GVF);
+    tai_ = named(new QRadioButton(qtext(figurename(Figure::Tai)), this), TAI);
     gvf_->setChecked(true);
-    targethead_ = makelabel(this, TARGETHEAD, QStringLiteral("Minimum Variance fit to reach:"));
+    targethead_ = makelabel(this, TARGETHEAD, qtext(targetcaption(Figure::Gvf)));
     target_ = named(new QDoubleSpinBox(this), TARGET);
     // The decimal point is "." in every number the program shows or reads.
     target_->setLocale(QLocale::c());
@@ -138,12 +138,18 @@ void ComparisonWindow::compute() {
     fill();
 }
 
+Figure ComparisonWindow::figure() const {
+    return gvf_->isChecked() ? Figure::Gvf : Figure::Tai;
+}
+
+// The cells, the threshold and the plot all show the chosen figure.
 void ComparisonWindow::fill() {
-    const Figure figure = gvf_->isChecked() ? Figure::Gvf : Figure::Tai;
+    const Figure shown = figure();
+    targethead_->setText(qtext(targetcaption(shown)));
     for (int row = 0; row < comparison_.rows; ++row) {
         for (int m = 0; m < COMPAREDCOLUMNS; ++m) {
             const ComparisonCell& cell = comparison_.at(row + 1, m);
-            auto* item = new QTableWidgetItem(qtext(celltext(cell, figure)));
+            auto* item = new QTableWidgetItem(qtext(celltext(cell, shown)));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             item->setToolTip(qtext(cell.message));
             table_->setItem(row, m, item);
@@ -154,12 +160,13 @@ void ComparisonWindow::fill() {
 
 void ComparisonWindow::mark() {
     const double target = target_->value();
-    const int fewest = fewestclasses(comparison_, target);
+    const Figure shown = figure();
+    const int fewest = fewestclasses(comparison_, target, shown);
     for (int row = 0; row < table_->rowCount(); ++row)
         if (QTableWidgetItem* item = table_->item(row, MINVARCOLUMN))
             setmarked(*item, row + 1 == fewest);
-    mark_->setText(qtext(marktext(comparison_, target)));
-    plot_->setplot(comparisonplot(comparison_, target));
+    mark_->setText(qtext(marktext(comparison_, target, shown)));
+    plot_->setplot(comparisonplot(comparison_, target, shown));
 }
 
 void ComparisonWindow::classcell(int row, int column) {

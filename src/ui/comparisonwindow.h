@@ -1,8 +1,9 @@
 #pragma once
 // The comparison window: how well every method that computes its own limits
-// fits the imported data with 1 to 15 classes, as a table and as a plot, the
-// fewest classes whose Minimum Variance fit reaches a threshold marked, and
-// any cell a way to that classing's results.
+// fits the imported data with 1 to 15 classes, as a table and as a plot of
+// the goodness of variance fit or the tabular accuracy, the fewest classes
+// whose Minimum Variance figure reaches a threshold marked, and any cell a
+// way to that classing's results.
 
 #include "classing/compare.h"
 #include "state/appstate.h"
@@ -29,7 +30,7 @@ class ComparisonWindow : public QWidget {
     static constexpr const char* GVF = "Option1";  // the cells show the fit
     static constexpr const char* TAI = "Option2";  // the cells show the tabular accuracy
     static constexpr const char* TARGETHEAD = "Label2";
-    static constexpr const char* TARGET = "Text1"; // the Minimum Variance fit to reach
+    static constexpr const char* TARGET = "Text1"; // the Minimum Variance figure to reach
     static constexpr const char* MARK = "Label3";  // the marked row in words
     static constexpr const char* PLOT = "Picture1";
     static constexpr const char* OK = "ok";
@@ -60,6 +61,7 @@ class ComparisonWindow : public QWidget {
     void place();
     void wire();
     void compute();
+    Figure figure() const;
     void fill();
     void mark();
     void classcell(int row, int column);

@@ -98,7 +98,7 @@ void FitPlot::drawaxes(QPainter& p) const {
     p.drawText(QPointF(a.center().x() - m.horizontalAdvance(along) / 2.0,
                        a.bottom() + TICK + GAP + m.height() + m.ascent()),
                along);
-    const QString up = QStringLiteral("Goodness of variance fit");
+    const QString up = qtext(plot_.yname);
     p.save();
     p.translate(GAP + m.ascent(), a.center().y() + m.horizontalAdvance(up) / 2.0);
     p.rotate(-90);

@@ -1,6 +1,6 @@
 #pragma once
-// The comparison window's plot: the goodness of variance fit of every
-// compared method against the number of classes, with axes, a legend, the
+// The comparison window's plot: a figure of the fit of every compared
+// method against the number of classes, with axes, a legend, the
 // threshold line and the marked point, painted from the core's plot in
 // whatever room the widget has.
 

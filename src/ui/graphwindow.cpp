@@ -90,7 +90,7 @@ void GraphWindow::wire() {
         hide();
         emit returned();
     });
-    answerkeys(*this, begin_, nullptr, nullptr);
+    answerkeys(*this, begin_, ok_, nullptr);
 }
 
 void GraphWindow::open() {

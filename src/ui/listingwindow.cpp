@@ -78,7 +78,7 @@ void ListingWindow::place() {
 
 void ListingWindow::wire() {
     connect(ok_, &QPushButton::clicked, this, &ListingWindow::done);
-    answerkeys(*this, ok_, nullptr, list_);
+    answerkeys(*this, ok_, ok_, list_);
 }
 
 void ListingWindow::open() {

@@ -147,6 +147,8 @@ void MapWindow::buildexport() {
     print_ = makebutton(this, PRINT, QStringLiteral("Print"));
     for (QPushButton* b : {png_, pdf_, svg_, print_})
         b->setEnabled(false);
+    status_ = makelabel(this, STATUS);
+    status_->setWordWrap(true);
 }
 
 namespace {
@@ -187,6 +189,7 @@ QLayout* MapWindow::placeexport() {
     e->addWidget(svg_, 1, 1);
     e->addWidget(print_, 2, 0);
     e->addWidget(ok_, 2, 1);
+    e->addWidget(status_, 3, 0, 1, 2);
     return e;
 }
 
@@ -242,6 +245,7 @@ void MapWindow::open() {
 }
 
 void MapWindow::recolour() {
+    status_->clear();
     shown_ = classingof(state_);
     markschemes();
     join();
@@ -390,9 +394,11 @@ void MapWindow::exportmap(Format format) {
 
 void MapWindow::print() {
     const QString folder = folderprefix(QDir::homePath());
-    const PrintJob job{QStringLiteral("MORVIK Map"), MAP_PDF_OFFER,
+    const PrintJob job{QStringLiteral("MORVIK Map"), MAP_PDF_OFFER, QStringLiteral("Save Map"),
                        [this](QPagedPaintDevice& device) { return printmap(scene_, device); }};
-    printorsave(job, proposedsavename(folder, shown_.title, ".pdf"), desk_, desktop_);
+    status_->clear();
+    status_->setText(
+        printorsave(job, proposedsavename(folder, shown_.title, ".pdf"), desk_, desktop_));
 }
 
 } // namespace morvik::ui

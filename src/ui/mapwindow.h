@@ -55,7 +55,8 @@ class MapWindow : public QWidget {
     static constexpr const char* PDF = "pdf";
     static constexpr const char* SVG = "svg";
     static constexpr const char* PRINT = "printer";
-    static constexpr const char* OK = "ok"; // "Close"
+    static constexpr const char* OK = "ok";         // "Close"
+    static constexpr const char* STATUS = "Label3"; // what Print did
 
     using Format = ExportFormat;
 
@@ -121,6 +122,7 @@ class MapWindow : public QWidget {
     QPushButton* svg_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* ok_ = nullptr;
+    QLabel* status_ = nullptr;
 };
 
 } // namespace morvik::ui

@@ -3,10 +3,8 @@
 #include "ui/desktop.h"
 #include "ui/widgets.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -90,13 +88,18 @@ bool printon(const PrintJob& job, const std::string& name) {
 
 // With no printer to use: says why and offers a PDF file instead. False
 // only when the chosen file could not be written.
-bool offerpdf(const PrintJob& job, const QString& proposed, PrintService why, const PrintDesk& desk,
-              Desktop& desktop) {
+bool offerpdf(const PrintJob& job, const QString& proposed, PrintService why, Desktop& desktop) {
     const QString offer = QString::fromLatin1(whynoprinter(why)) + QStringLiteral("  ") +
                           QString::fromLatin1(job.offer);
     if (desktop.msgbox(offer, QStringLiteral("Print"), BOX_YESNO) != Reply::Yes) return true;
-    const QString path = desk.pdfpath(proposed);
-    return path.isEmpty() || printtopdf(job, path);
+    const QString suffix = QStringLiteral(".pdf");
+    QString path =
+        desktop.askfile({job.savecaption, proposed,
+                         QStringLiteral("PDF files (*") + suffix + QLatin1Char(')'), true});
+    if (path.isEmpty()) return true;
+    // The dialog takes a bare name as typed.
+    if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
+    return printtopdf(job, path);
 }
 
 } // namespace
@@ -104,32 +107,35 @@ bool offerpdf(const PrintJob& job, const QString& proposed, PrintService why, co
 PrintDesk systemdesk() {
     PrintDesk desk;
     desk.findprinter = [] { return awaitprinter(lookupprinter(PRINTER_WAIT), PRINTER_WAIT); };
-    desk.pdfpath = [](const QString& proposed) {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(),
-                                            QStringLiteral("Save Report"), proposed,
-                                            QStringLiteral("PDF files (*.pdf)"));
-    };
+    desk.send = printon;
     return desk;
 }
 
 PrintJob reportjob(const QStringList& lines) {
-    return {QStringLiteral("MORVIK Results"), PDF_OFFER,
+    return {QStringLiteral("MORVIK Results"), PDF_OFFER, QStringLiteral("Save Report"),
             [lines](QPagedPaintDevice& device) { return printreport(lines, device); }};
 }
 
-void printorsave(const PrintJob& job, const QString& proposedpdf, const PrintDesk& desk,
-                 Desktop& desktop) {
+QString printorsave(const PrintJob& job, const QString& proposedpdf, const PrintDesk& desk,
+                    Desktop& desktop) {
     // A second Print while the first waits for the service is not taken.
     static bool waiting = false;
-    if (waiting) return;
+    if (waiting) return {};
     waiting = true;
     const PrinterFound found = desk.findprinter();
     waiting = false;
-    if (found.service == PrintService::Abandoned) return;
-    const bool printed = found.service == PrintService::Found
-                             ? printon(job, found.name)
-                             : offerpdf(job, proposedpdf, found.service, desk, desktop);
-    if (!printed) desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
+    if (found.service == PrintService::Abandoned) return {};
+    if (found.service != PrintService::Found) {
+        if (!offerpdf(job, proposedpdf, found.service, desktop))
+            desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
+        return {};
+    }
+    if (!desk.send(job, found.name)) {
+        desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
+        return {};
+    }
+    // Printing at once leaves nothing else to tell that the job went out.
+    return QString::fromLatin1(SENT_TO).arg(qtext(found.name));
 }
 
 } // namespace morvik::ui

@@ -47,13 +47,15 @@ void ResultsWindow::build() {
         heads_[i] = makelabel(this, HEADS[i], QString::fromLatin1(heads[i]));
     for (int i = 0; i < 2; ++i)
         fit_[i] = makelabel(this, FIT[i]);
+    // Made in the row's order, left to right, which Tab follows.
     ok_ = makebutton(this, OK, QStringLiteral("OK"));
     graph_ = makebutton(this, GRAPH, QStringLiteral("Graph"));
+    compare_ = makebutton(this, COMPARE, QStringLiteral("Compare"));
     map_ = makebutton(this, MAP, QStringLiteral("Map"));
     print_ = makebutton(this, PRINT, QStringLiteral("Print"));
     save_ = makebutton(this, SAVE, QStringLiteral("Save"));
-    compare_ = makebutton(this, COMPARE, QStringLiteral("Compare"));
     quit_ = makebutton(this, QUIT, QStringLiteral("Quit"));
+    status_ = makelabel(this, STATUS);
 }
 
 void ResultsWindow::place() {
@@ -78,6 +80,7 @@ void ResultsWindow::place() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
+    layout->addWidget(status_);
     resize(720, 560);
     placeat(*this, 0.5, 0.55);
 }
@@ -90,7 +93,7 @@ void ResultsWindow::wire() {
     connect(save_, &QPushButton::clicked, this, &ResultsWindow::saverequested);
     connect(compare_, &QPushButton::clicked, this, &ResultsWindow::comparerequested);
     connect(quit_, &QPushButton::clicked, this, &ResultsWindow::quitrequested);
-    answerkeys(*this, ok_, nullptr, lists_[0]);
+    answerkeys(*this, ok_, ok_, lists_[0]);
 }
 
 void ResultsWindow::showresults(const QString& methodcaption) {
@@ -114,6 +117,7 @@ void ResultsWindow::clearlists() {
         list->clear();
     for (QLabel* line : fit_)
         line->clear();
+    status_->clear();
 }
 
 void ResultsWindow::ok() {
@@ -127,7 +131,9 @@ void ResultsWindow::print() {
     const QString folder =
         state_.savefolder.empty() ? folderprefix(QDir::homePath()) : qtext(state_.savefolder);
     const QString proposed = proposedsavename(folder, state_.title, ".pdf");
-    printorsave(reportjob(qtexts(reportlines(state_, shown_))), proposed, desk_, desktop_);
+    status_->clear();
+    status_->setText(
+        printorsave(reportjob(qtexts(reportlines(state_, shown_))), proposed, desk_, desktop_));
 }
 
 } // namespace morvik::ui

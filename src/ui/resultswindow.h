@@ -32,6 +32,8 @@ class ResultsWindow : public QWidget {
     // Under the class lists: the fit, then how many observations are in no
     // class (empty when none is).
     static constexpr const char* FIT[2] = {"Label7", "Label8"};
+    // Under the buttons: what Print did, when it says nothing else.
+    static constexpr const char* STATUS = "Label9";
     static constexpr const char* OK = "ok";
     static constexpr const char* GRAPH = "graph";
     static constexpr const char* MAP = "map";
@@ -76,6 +78,7 @@ class ResultsWindow : public QWidget {
     QLabel* method_ = nullptr;
     QLabel* heads_[4] = {};
     QLabel* fit_[2] = {};
+    QLabel* status_ = nullptr;
     LineList* lists_[5] = {};
     QPushButton* ok_ = nullptr;
     QPushButton* graph_ = nullptr;

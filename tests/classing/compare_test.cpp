@@ -178,24 +178,29 @@ struct TargetCase {
     const char* name;
     double target;
     int fewest;
+    Figure figure = Figure::Gvf;
 };
 
 class FewestClasses : public testing::TestWithParam<TargetCase> {};
 
 TEST_P(FewestClasses, MarksTheFirstRowThatReachesTheTarget) {
     const Comparison c = compareclassings(classedstate(SIX, 1));
-    EXPECT_EQ(fewestclasses(c, GetParam().target), GetParam().fewest);
+    EXPECT_EQ(fewestclasses(c, GetParam().target, GetParam().figure), GetParam().fewest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FewestClasses,
-                         testing::Values(TargetCase{"default", DEFAULT_GVF_TARGET, 2},
-                                         TargetCase{"zero", 0, 1}, TargetCase{"below", -1, 1},
-                                         TargetCase{"ninety", 0.9, 3},
-                                         TargetCase{"justbelowtwo", 289.0 / 329 - 1e-12, 2},
-                                         TargetCase{"justabovetwo", 289.0 / 329 + 1e-12, 3},
-                                         TargetCase{"ninetynine", 0.99, 5}, TargetCase{"one", 1, 6},
-                                         TargetCase{"unreached", 1.01, 0}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FewestClasses,
+    testing::Values(TargetCase{"default", DEFAULT_GVF_TARGET, 2}, TargetCase{"zero", 0, 1},
+                    TargetCase{"below", -1, 1}, TargetCase{"ninety", 0.9, 3},
+                    TargetCase{"justbelowtwo", 289.0 / 329 - 1e-12, 2},
+                    TargetCase{"justabovetwo", 289.0 / 329 + 1e-12, 3},
+                    TargetCase{"ninetynine", 0.99, 5}, TargetCase{"one", 1, 6},
+                    TargetCase{"unreached", 1.01, 0},
+                    // The TAI by hand above: 35/51, 14/17, 15/17, 16/17.
+                    TargetCase{"taidefault", DEFAULT_GVF_TARGET, 3, Figure::Tai},
+                    TargetCase{"taininety", 0.9, 5, Figure::Tai},
+                    TargetCase{"taione", 1, 6, Figure::Tai}),
+    CaseName{});
 
 TEST(Compare, ReachingTheTargetExactlyCounts) {
     const Comparison c = compareclassings(classedstate(SIX, 1));

@@ -68,6 +68,33 @@ TEST(ComparisonPlot, NumbersOfClassesSpanTheAxisAndFitsStandAtTheirHeight) {
     EXPECT_EQ(plot.mark, (PlotPoint{0.5, 0.5}));
 }
 
+// The tabular accuracy view: the lines, the threshold's caption, the mark
+// and its sentence follow the accuracy, not the fit it is shown beside.
+TEST(ComparisonPlot, TabularAccuracyIsPlottedAndMarkedOnItsOwn) {
+    Comparison c = minvarfits({0, 0.85, 0.95});
+    const double tai[] = {0, 0.6, 0.82};
+    for (int k = 1; k <= 3; ++k)
+        c.at(k, MINVARCOLUMN).tai = tai[k - 1];
+    c.cells[2][0] = {true, 0.75, 0.5, 0, {}};
+
+    const ComparisonPlot plot = comparisonplot(c, 0.8, Figure::Tai);
+    EXPECT_EQ(plot.lines[0], (std::vector<PlotPoint>{{0.5, 0.5}}));
+    EXPECT_EQ(plot.lines[MINVARCOLUMN], (std::vector<PlotPoint>{{0, 0}, {0.5, 0.6}, {1, 0.82}}));
+    EXPECT_EQ(plot.yname, "Tabular accuracy");
+    EXPECT_TRUE(plot.marked);
+    EXPECT_EQ(plot.mark, (PlotPoint{1, 0.82}));
+    EXPECT_EQ(marktext(c, 0.8, Figure::Tai), "Minimum Variance reaches 0.80 with 3 classes");
+    EXPECT_EQ(marktext(c, 0.9, Figure::Tai),
+              "Minimum Variance stays below 0.90 with up to 3 classes");
+    EXPECT_EQ(targetcaption(Figure::Tai), "Minimum Variance accuracy to reach:");
+
+    const ComparisonPlot fit = comparisonplot(c, 0.8);
+    EXPECT_EQ(fit.yname, "Goodness of variance fit");
+    EXPECT_EQ(fit.mark, (PlotPoint{0.5, 0.85}));
+    EXPECT_EQ(marktext(c, 0.8), "Minimum Variance reaches 0.80 with 2 classes");
+    EXPECT_EQ(targetcaption(Figure::Gvf), "Minimum Variance fit to reach:");
+}
+
 TEST(ComparisonPlot, OneRowStandsMidwayAndNothingLeavesTheSquare) {
     // A fit a rounding below 0 and a target above 1.
     const ComparisonPlot plot = comparisonplot(minvarfits({-1e-17}), 1.5);

@@ -16,9 +16,12 @@
 #include "ui/savewindow.h"
 #include "ui/widgets.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -547,10 +550,10 @@ class classingtest : public QObject {
         QCOMPARE(written.readAll().toStdString(), resultsfile(want));
 
         const QString pdf = dir.filePath(QStringLiteral("towns.pdf"));
-        results.setprintdesk({[] {
-                                  return PrinterFound{PrintService::NoPrinter, {}};
-                              },
-                              [&](const QString&) { return pdf; }});
+        sh.nav.desktop().setfileanswerer([&](const FileQuestion&) { return pdf; });
+        PrintDesk desk = systemdesk();
+        desk.findprinter = [] { return PrinterFound{PrintService::NoPrinter, {}}; };
+        results.setprintdesk(desk);
         sh.yesno = Reply::Yes;
         QVERIFY(click(results, ResultsWindow::PRINT));
         checkpdf(pdf, qtexts(reportlines(want)));
@@ -578,8 +581,8 @@ class classingtest : public QObject {
     }
 
     // Print in the results window with no printer installed: the offer of a
-    // PDF file, declined, then a file not chosen, then a file, then one that
-    // cannot be written.
+    // PDF file, declined, then a file not chosen, then a file, one named
+    // without its suffix, then one that cannot be written.
     void printwithoutprinter() {
         Shell sh;
         startwith(sh, TOWNS);
@@ -589,14 +592,14 @@ class classingtest : public QObject {
 
         QTemporaryDir dir;
         QString answer;
-        int chosen = 0;
-        results.setprintdesk({[] {
-                                  return PrinterFound{PrintService::NoPrinter, {}};
-                              },
-                              [&](const QString&) {
-                                  ++chosen;
-                                  return answer;
-                              }});
+        std::vector<FileQuestion> asked;
+        sh.nav.desktop().setfileanswerer([&](const FileQuestion& q) {
+            asked.push_back(q);
+            return answer;
+        });
+        PrintDesk desk = systemdesk();
+        desk.findprinter = [] { return PrinterFound{PrintService::NoPrinter, {}}; };
+        results.setprintdesk(desk);
         const ShownBox offer{QStringLiteral("No printer is installed.  Save the report as a PDF "
                                             "file instead?"),
                              QStringLiteral("Print"), BOX_YESNO};
@@ -607,13 +610,16 @@ class classingtest : public QObject {
         // Declined: no file asked for, nothing written.
         QVERIFY(click(results, ResultsWindow::PRINT));
         QVERIFY(offered());
-        QCOMPARE(chosen, 0);
+        QVERIFY(asked.empty());
 
         sh.yesno = Reply::Yes;
         sh.boxes.clear();
         QVERIFY(click(results, ResultsWindow::PRINT));
         QVERIFY(offered());
-        QCOMPARE(chosen, 1);
+        QCOMPARE(asked.size(), std::size_t{1});
+        QCOMPARE(asked[0].caption, QStringLiteral("Save Report"));
+        QVERIFY(asked[0].start.endsWith(QStringLiteral(".pdf")));
+        QVERIFY(asked[0].save);
         QVERIFY(QDir(dir.path()).isEmpty());
 
         answer = dir.filePath(QStringLiteral("towns.pdf"));
@@ -622,12 +628,74 @@ class classingtest : public QObject {
         QVERIFY(offered());
         checkpdf(answer, qtexts(reportlines(*sh.state)));
 
+        // A name typed without the suffix gets it.
+        answer = dir.filePath(QStringLiteral("bare"));
+        sh.boxes.clear();
+        QVERIFY(click(results, ResultsWindow::PRINT));
+        QVERIFY(offered());
+        QVERIFY(!QFileInfo::exists(answer));
+        checkpdf(answer + QStringLiteral(".pdf"), qtexts(reportlines(*sh.state)));
+        QCOMPARE(labeltext(results, ResultsWindow::STATUS), QString());
+
         answer = dir.filePath(QStringLiteral("no-such-folder/towns.pdf"));
         sh.boxes.clear();
         QVERIFY(click(results, ResultsWindow::PRINT));
         QCOMPARE(sh.boxes.size(), std::size_t{2});
         QCOMPARE(sh.boxes[1].text, qtext(PRINT_FAILED));
         QCOMPARE(sh.boxes[1].title, QStringLiteral("ERROR"));
+    }
+
+    // Print with a default printer sends the report at once and says so
+    // under the buttons; a printer that fails says so in a box instead. The
+    // line goes with the next Print that sends nothing, and with new results.
+    void printonprinter_data() {
+        QTest::addColumn<bool>("works");
+        QTest::addColumn<QString>("status");
+        QTest::addRow("sent") << true << QStringLiteral("Sent to Office Laser.");
+        QTest::addRow("printer fails") << false << QString();
+    }
+    void printonprinter() {
+        QFETCH(bool, works);
+        QFETCH(QString, status);
+        Shell sh;
+        startwith(sh, TOWNS);
+        QVERIFY(choose(sh, QStringLiteral(" 2"), QStringLiteral("Quantiles")));
+        QVERIFY(click(opened<ClassingWindow>(sh), ClassingWindow::OK));
+        ResultsWindow& results = opened<ResultsWindow>(sh);
+        QCOMPARE(labeltext(results, ResultsWindow::STATUS), QString());
+
+        QTemporaryDir dir;
+        const QString pages = dir.filePath(QStringLiteral("pages.pdf"));
+        PrinterFound found{PrintService::Found, "Office Laser"};
+        std::vector<std::string> printers;
+        PrintDesk desk;
+        desk.findprinter = [&] { return found; };
+        desk.send = [&](const PrintJob& job, const std::string& printer) {
+            printers.push_back(printer);
+            QPdfWriter writer(pages);
+            return job.draw(writer) && works;
+        };
+        results.setprintdesk(desk);
+        QVERIFY(click(results, ResultsWindow::PRINT));
+        QCOMPARE(printers, std::vector<std::string>{"Office Laser"});
+        checkpdf(pages, qtexts(reportlines(*sh.state)));
+        QCOMPARE(labeltext(results, ResultsWindow::STATUS), status);
+        if (works) {
+            QVERIFY(sh.boxes.empty());
+        } else {
+            QCOMPARE(sh.boxes.size(), std::size_t{1});
+            QCOMPARE(sh.boxes[0].text, qtext(PRINT_FAILED));
+        }
+
+        if (works) {
+            sh.nav.showresults();
+            QCOMPARE(labeltext(results, ResultsWindow::STATUS), QString());
+            QVERIFY(click(results, ResultsWindow::PRINT));
+            QCOMPARE(labeltext(results, ResultsWindow::STATUS), status);
+        }
+        found = {PrintService::NoPrinter, {}};
+        QVERIFY(click(results, ResultsWindow::PRINT));
+        QCOMPARE(labeltext(results, ResultsWindow::STATUS), QString());
     }
 };
 

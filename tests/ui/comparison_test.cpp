@@ -95,12 +95,22 @@ QList<int> boldrows(QTableWidget& t) {
     return marked;
 }
 
-void checkmark(ComparisonWindow& w, const Comparison& want, double target) {
-    const int fewest = fewestclasses(want, target);
+// The mark, the threshold's caption and the plot, all of the figure the
+// cells show: the plot's Minimum Variance line stands at the column's cells.
+void checkmark(ComparisonWindow& w, const Comparison& want, double target,
+               Figure figure = Figure::Gvf) {
+    const int fewest = fewestclasses(want, target, figure);
     QCOMPARE(boldrows(table(w)), fewest > 0 ? QList<int>{fewest} : QList<int>{});
     if (fewest > 0) QVERIFY(table(w).item(fewest - 1, MINVARCOLUMN)->font().bold());
-    QCOMPARE(labeltext(w, ComparisonWindow::MARK), qtext(marktext(want, target)));
-    QVERIFY(child<FitPlot>(w, ComparisonWindow::PLOT)->plot() == comparisonplot(want, target));
+    QCOMPARE(labeltext(w, ComparisonWindow::TARGETHEAD), qtext(targetcaption(figure)));
+    QCOMPARE(labeltext(w, ComparisonWindow::MARK), qtext(marktext(want, target, figure)));
+    const ComparisonPlot& plot = child<FitPlot>(w, ComparisonWindow::PLOT)->plot();
+    QVERIFY(plot == comparisonplot(want, target, figure));
+    const auto& line = plot.lines[MINVARCOLUMN];
+    QCOMPARE(static_cast<int>(line.size()), table(w).rowCount());
+    for (std::size_t k = 0; k < line.size(); ++k)
+        QCOMPARE(QString::number(line[k].y, 'f', 4),
+                 table(w).item(static_cast<int>(k), MINVARCOLUMN)->text());
 }
 
 // What the windowing system sends for a double-click: press, release, the
@@ -164,9 +174,10 @@ class comparisontest : public QObject {
 
         QTest::mouseClick(child<QRadioButton>(w, ComparisonWindow::TAI), Qt::LeftButton);
         QCOMPARE(cells(t), celltexts(want, Figure::Tai));
-        checkmark(w, want, DEFAULT_GVF_TARGET);
+        checkmark(w, want, DEFAULT_GVF_TARGET, Figure::Tai);
         QTest::mouseClick(child<QRadioButton>(w, ComparisonWindow::GVF), Qt::LeftButton);
         QCOMPARE(cells(t), celltexts(want, Figure::Gvf));
+        checkmark(w, want, DEFAULT_GVF_TARGET);
     }
 
     // All values equal: every classing fits perfectly, never 0 / 0.
@@ -186,24 +197,31 @@ class comparisontest : public QObject {
     void threshold_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("target");
+        QTest::addColumn<bool>("accuracy"); // in the Tabular accuracy view
         QTest::addColumn<bool>("reached");
-        QTest::addRow("higher") << QStringLiteral("0.95") << 0.95 << true;
-        QTest::addRow("lower") << QStringLiteral("0.5") << 0.5 << true;
-        QTest::addRow("zero, one class") << QStringLiteral("0") << 0.0 << true;
-        QTest::addRow("one, none") << QStringLiteral("1") << 1.0 << false;
+        QTest::addRow("higher") << QStringLiteral("0.95") << 0.95 << false << true;
+        QTest::addRow("lower") << QStringLiteral("0.5") << 0.5 << false << true;
+        QTest::addRow("zero, one class") << QStringLiteral("0") << 0.0 << false << true;
+        QTest::addRow("one, none") << QStringLiteral("1") << 1.0 << false << false;
+        QTest::addRow("accuracy, higher") << QStringLiteral("0.9") << 0.9 << true << true;
+        QTest::addRow("accuracy, one, none") << QStringLiteral("1") << 1.0 << true << false;
     }
     void threshold() {
         QFETCH(QString, typed);
         QFETCH(double, target);
+        QFETCH(bool, accuracy);
         QFETCH(bool, reached);
+        const Figure figure = accuracy ? Figure::Tai : Figure::Gvf;
         Shell sh;
         classed(sh, SAMPLES, QStringLiteral("us-states-population-2020.txt"));
         const Comparison want = compareclassings(*sh.state);
-        QCOMPARE(fewestclasses(want, target) > 0, reached);
+        QCOMPARE(fewestclasses(want, target, figure) > 0, reached);
         ComparisonWindow& w = compare(sh);
+        if (accuracy)
+            QTest::mouseClick(child<QRadioButton>(w, ComparisonWindow::TAI), Qt::LeftButton);
         settarget(w, typed);
         QCOMPARE(child<QDoubleSpinBox>(w, ComparisonWindow::TARGET)->value(), target);
-        checkmark(w, want, target);
+        checkmark(w, want, target, figure);
     }
 
     // A double-click, or Enter, on a cell: the classing window's OK with that

@@ -268,17 +268,19 @@ class keyboardtest : public QObject {
         QTest::newRow("results: Enter on Graph") << "reporter"
                                                  << "graph" << enter << "graph";
         QTest::newRow("results: Escape") << "reporter"
-                                         << "List1" << escape << "";
+                                         << "List1" << escape << "ok";
+        QTest::newRow("results: Escape on Graph") << "reporter"
+                                                  << "graph" << escape << "ok";
         QTest::newRow("listing: Enter") << "listdata"
                                         << "List1" << enter << "ok";
         QTest::newRow("listing: Escape") << "listdata"
-                                         << "List1" << escape << "";
+                                         << "List1" << escape << "ok";
         QTest::newRow("graph: Enter") << "grapher"
                                       << "begin" << enter << "begin";
         QTest::newRow("graph: Enter on Return") << "grapher"
                                                 << "ok" << enter << "ok";
         QTest::newRow("graph: Escape") << "grapher"
-                                       << "begin" << escape << "";
+                                       << "begin" << escape << "ok";
         QTest::newRow("map: Enter on Close") << "mapper"
                                              << "ok" << enter << "ok";
         QTest::newRow("map: Enter in the scheme") << "mapper"
@@ -308,6 +310,28 @@ class keyboardtest : public QObject {
         QCOMPARE(spies.clicked(), pressed.isEmpty() ? QStringList() : QStringList{pressed});
     }
 
+    // Escape closes the listing, graph and results windows with all that
+    // their OK or Return does: the window from which each was opened is
+    // shown, and the results leave every observation without a class.
+    void escapecloses_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addRow("listing") << "listdata";
+        QTest::addRow("graph") << "grapher";
+        QTest::addRow("results") << "reporter";
+    }
+    void escapecloses() {
+        QFETCH(QString, window);
+        Loaded sh(THREESTATES, "Three states");
+        QWidget& win = reach(sh, window);
+        const bool classed = window == QLatin1String("reporter");
+        QCOMPARE(sh.state->obsclass[1] != 0, classed);
+        press(win, Qt::Key_Escape);
+        QVERIFY(!win.isVisible());
+        QVERIFY(sh.main().isVisible());
+        QCOMPARE(sh.state->obsclass[1], std::int16_t{0});
+        QCOMPARE(sh.boxes.size(), std::size_t{0});
+    }
+
     // Every showing starts in the first list or box, and Tab goes on in the
     // order in which the controls are read.
     void focusandtab_data() {
@@ -320,7 +344,10 @@ class keyboardtest : public QObject {
         QTest::newRow("classing") << "classer"
                                   << QStringList{"List1", "List2", "Text1", "Text2", "ok"};
         QTest::newRow("limits") << "user" << QStringList{"List1", "Text1", "Text2", "ok", "cancel"};
-        QTest::newRow("results") << "reporter" << QStringList{"List1", "List2"};
+        QTest::newRow("results") << "reporter"
+                                 << QStringList{"List1", "List2",   "List3", "List4",
+                                                "List5", "ok",      "graph", "compare",
+                                                "map",   "printer", "save",  "quit"};
         QTest::newRow("listing") << "listdata" << QStringList{"List1", "ok"};
         QTest::newRow("map") << "mapper" << QStringList{"open", "Check1"};
     }

@@ -19,8 +19,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -422,28 +424,55 @@ class maptest : public QObject {
     }
 
     // Without a printer, Print offers the map as a PDF file, as the results
-    // window offers its report.
+    // window offers its report, under the map's own caption; a name typed
+    // without the suffix gets it.
     void printswithoutaprinterasapdf() {
         Road sh;
         MapWindow& w = sh.statesmap();
         const QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
-        QString proposed;
-        w.setprintdesk({[] {
-                            return PrinterFound{PrintService::NoPrinter, {}};
-                        },
-                        [&](const QString& offer) {
-                            proposed = offer;
-                            return pdf;
-                        }});
+        const QString pdf = dir.filePath(QStringLiteral("printed"));
+        PrintDesk desk = systemdesk();
+        desk.findprinter = [] { return PrinterFound{PrintService::NoPrinter, {}}; };
+        w.setprintdesk(desk);
+        sh.asked.clear();
+        sh.files.push_back(pdf);
         sh.yesno = Reply::Yes;
         QVERIFY(click(w, MapWindow::PRINT));
         QCOMPARE(sh.boxes.size(), std::size_t{1});
         QCOMPARE(sh.boxes[0].text, QStringLiteral("No printer is installed.  Save the map as a "
                                                   "PDF file instead?"));
-        QVERIFY(proposed.endsWith(QStringLiteral(".pdf")));
-        QVERIFY(filebytes(pdf).startsWith("%PDF-"));
-        checkpdf(pdf, {TITLE, QStringLiteral("No data 0")});
+        QCOMPARE(sh.asked.size(), std::size_t{1});
+        QCOMPARE(sh.asked[0].caption, QStringLiteral("Save Map"));
+        QVERIFY(sh.asked[0].start.endsWith(QStringLiteral(".pdf")));
+        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(filebytes(pdf + QStringLiteral(".pdf")).startsWith("%PDF-"));
+        checkpdf(pdf + QStringLiteral(".pdf"), {TITLE, QStringLiteral("No data 0")});
+        QCOMPARE(labeltext(w, MapWindow::STATUS), QString());
+    }
+
+    // With a default printer Print sends the map at once and says so under
+    // the buttons, until the next classing recolours the map.
+    void printsonthedefaultprinter() {
+        Road sh;
+        MapWindow& w = sh.statesmap();
+        const QTemporaryDir dir;
+        const QString pages = dir.filePath(QStringLiteral("pages.pdf"));
+        std::vector<std::string> printers;
+        PrintDesk desk;
+        desk.findprinter = [] { return PrinterFound{PrintService::Found, "Plotter 2"}; };
+        desk.send = [&](const PrintJob& job, const std::string& printer) {
+            printers.push_back(printer);
+            QPdfWriter writer(pages);
+            return job.draw(writer);
+        };
+        w.setprintdesk(desk);
+        QVERIFY(click(w, MapWindow::PRINT));
+        QVERIFY(sh.boxes.empty());
+        QCOMPARE(printers, std::vector<std::string>{"Plotter 2"});
+        checkpdf(pages, {TITLE, QStringLiteral("No data 0")});
+        QCOMPARE(labeltext(w, MapWindow::STATUS), QStringLiteral("Sent to Plotter 2."));
+        QVERIFY(sh.classby(QStringLiteral(" 4"), QStringLiteral("Quantiles")));
+        QCOMPARE(labeltext(w, MapWindow::STATUS), QString());
     }
 
   private:

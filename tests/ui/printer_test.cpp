@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSet>
 
@@ -63,6 +64,8 @@ class printertest : public QObject {
         const QSet<QString> before = pdfsin(dir);
         QVERIFY(click(results, ResultsWindow::PRINT));
         QVERIFY2(sh.boxes.empty(), sh.boxes.empty() ? "" : qPrintable(sh.boxes.front().text));
+        QCOMPARE(labeltext(results, ResultsWindow::STATUS),
+                 QStringLiteral("Sent to %1.").arg(QPrinterInfo::defaultPrinterName()));
 
         const QString pdf = awaitnewpdf(dir, before);
         QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF file");

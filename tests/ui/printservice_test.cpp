@@ -108,20 +108,14 @@ ResultsWindow& showresults(Shell& sh) {
     return quantilesintwo(sh);
 }
 
-// The printing service as the program asks it, with the PDF file chosen.
-PrintDesk deskwithpdf(const QString& pdf) {
-    PrintDesk desk = systemdesk();
-    desk.pdfpath = [pdf](const QString&) { return pdf; };
-    return desk;
-}
-
 // The results shown, with the service as kind has it at a socket in a fresh
 // folder, and the user answering Yes to the PDF file that Print offers,
 // which goes into that folder.
 struct PrintScene {
     explicit PrintScene(Service kind) : fake(socket, kind), pointed(socket) {
         sh.yesno = Reply::Yes;
-        showresults(sh).setprintdesk(deskwithpdf(pdf));
+        sh.nav.desktop().setfileanswerer([this](const FileQuestion&) { return pdf; });
+        showresults(sh);
     }
     ResultsWindow& results() { return opened<ResultsWindow>(sh); }
 
