@@ -1,10 +1,11 @@
 #include "ui/mapwindow.h"
 
 #include "map/legend.h"
+#include "mapdraw/mapexport.h"
+#include "mapdraw/maplook.h"
 #include "state/numforms.h"
 #include "ui/desktop.h"
 #include "ui/keyboard.h"
-#include "ui/mapexport.h"
 #include "ui/mapview.h"
 #include "ui/paths.h"
 #include "ui/widgets.h"
@@ -29,6 +30,16 @@
 #include <algorithm>
 
 namespace morvik::ui {
+
+using mapdraw::DEFAULT_DPI;
+using mapdraw::MAP_NOTWRITTEN;
+using mapdraw::MapColours;
+using mapdraw::mappalette;
+using mapdraw::MapScene;
+using mapdraw::MAX_DPI;
+using mapdraw::MIN_DPI;
+using mapdraw::qcolour;
+using mapdraw::writeexport;
 
 namespace {
 

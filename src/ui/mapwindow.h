@@ -6,9 +6,9 @@
 #include "boundaries/boundaries.h"
 #include "map/colours.h"
 #include "map/join.h"
+#include "mapdraw/mapexport.h"
+#include "mapdraw/mapscene.h"
 #include "state/appstate.h"
-#include "ui/mapexport.h"
-#include "ui/mapscene.h"
 #include "ui/printing.h"
 
 #include <QWidget>
@@ -57,7 +57,7 @@ class MapWindow : public QWidget {
     static constexpr const char* PRINT = "printer";
     static constexpr const char* OK = "ok"; // "Close"
 
-    using Format = ExportFormat;
+    using Format = mapdraw::ExportFormat;
 
     MapWindow(const AppState& s, Desktop& desktop);
 
@@ -67,7 +67,7 @@ class MapWindow : public QWidget {
     void recolour();
 
     // What the map shows, for the tests' eyes.
-    const MapScene& scene() const { return scene_; }
+    const mapdraw::MapScene& scene() const { return scene_; }
     // Tests stand in for the printer and the PDF question.
     void setprintdesk(PrintDesk desk) { desk_ = std::move(desk); }
 
@@ -88,7 +88,7 @@ class MapWindow : public QWidget {
     void fillfields();
     void join();
     void colour();
-    MapColours choices() const;
+    mapdraw::MapColours choices() const;
     void markschemes();
     void fixcentre();
     void exportmap(Format format);
@@ -101,7 +101,7 @@ class MapWindow : public QWidget {
     std::vector<TextColumn> fields_;
     std::vector<std::string> skipped_;
     JoinResult join_;
-    MapScene scene_;
+    mapdraw::MapScene scene_;
     std::optional<double> centre_;
 
     QPushButton* open_ = nullptr;

@@ -7,10 +7,11 @@
 #include "boundaries/boundaries.h"
 #include "map/colours.h"
 #include "map/join.h"
+#include "mapdraw/mapexport.h"
+#include "mapdraw/maplook.h"
+#include "mapdraw/mapscene.h"
 #include "ui/classingwindow.h"
 #include "ui/comparisonwindow.h"
-#include "ui/mapexport.h"
-#include "ui/mapscene.h"
 #include "ui/mapview.h"
 #include "ui/mapwindow.h"
 #include "ui/resultswindow.h"
@@ -34,6 +35,7 @@
 #include <unistd.h>
 
 using namespace morvik;
+using namespace morvik::mapdraw;
 using namespace morvik::ui;
 
 namespace {
