@@ -272,7 +272,7 @@ void MapWindow::openboundaries() {
     if (index < 0) return;
     Desktop::setallpointers(Pointer::Hourglass);
     LoadResult loaded =
-        loadlayer(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(index));
+        reader_.loadlayer(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(index));
     Desktop::setallpointers(Pointer::Normal);
     if (!loaded.error.empty()) {
         desktop_.msgbox(qtext(loaded.error), QStringLiteral("ERROR"), BOX_OK);
@@ -284,7 +284,7 @@ void MapWindow::openboundaries() {
 // The layer to load: the only one, or the one the user picks; -1 when the
 // file cannot be opened (after saying so) or the user cancels.
 int MapWindow::picklayer(const QString& path) {
-    const LayerList list = listlayers(QFile::encodeName(path).toStdString());
+    const LayerList list = reader_.listlayers(QFile::encodeName(path).toStdString());
     if (!list.error.empty()) {
         desktop_.msgbox(qtext(list.error), QStringLiteral("ERROR"), BOX_OK);
         return -1;

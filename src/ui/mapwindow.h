@@ -4,6 +4,7 @@
 // and printed.
 
 #include "boundaries/boundaries.h"
+#include "boundaries/loader.h"
 #include "map/colours.h"
 #include "map/join.h"
 #include "mapdraw/mapexport.h"
@@ -70,6 +71,8 @@ class MapWindow : public QWidget {
     const mapdraw::MapScene& scene() const { return scene_; }
     // Tests stand in for the printer and the PDF question.
     void setprintdesk(PrintDesk desk) { desk_ = std::move(desk); }
+    // Tests name the boundary reader's module, which is not beside them.
+    void setboundaryreader(BoundaryReader reader) { reader_ = std::move(reader); }
 
   private:
     void build();
@@ -97,6 +100,7 @@ class MapWindow : public QWidget {
     const AppState& state_;
     Desktop& desktop_;
     PrintDesk desk_ = systemdesk();
+    BoundaryReader reader_;
     AppState shown_; // the classing the map shows, kept until the next one
     std::vector<TextColumn> fields_;
     std::vector<std::string> skipped_;
