@@ -8,7 +8,7 @@
 #include "map/colours.h"
 #include "map/join.h"
 #include "map/legend.h"
-#include "ui/mapscene.h"
+#include "mapdraw/mapscene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace morvik::ui {
+namespace morvik::mapdraw {
 namespace {
 
 // The map window's drawing at a common size.
@@ -88,7 +88,7 @@ void BM_PaintCountiesMap(benchmark::State& state) {
 BENCHMARK(BM_PaintCountiesMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-} // namespace morvik::ui
+} // namespace morvik::mapdraw
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,7 @@
 
 #include "state/appstate.h"
 #include "ui/desktop.h"
+#include "ui/firstexpose.h"
 #include "ui/navigator.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/morvik.png")));
     // Only Quit and the main window's frame end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    morvik::ui::ExitWhenShown::install(app);
 
     // Large (about 60 KB); kept off the stack.
     auto state = std::make_unique<morvik::AppState>();

@@ -2,7 +2,7 @@
 
 #include "boundaries/boundaries.h"
 #include "map/join.h"
-#include "ui/mapexport.h"
+#include "mapdraw/mapexport.h"
 
 #include <QFile>
 
@@ -28,16 +28,16 @@ void quietnotes(QtMsgType type, const QMessageLogContext&, const QString& messag
         std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 }
 
-ui::ExportFormat exportformat(MapFormat format) {
+mapdraw::ExportFormat exportformat(MapFormat format) {
     switch (format) {
     case MapFormat::Png:
-        return ui::ExportFormat::Png;
+        return mapdraw::ExportFormat::Png;
     case MapFormat::Pdf:
-        return ui::ExportFormat::Pdf;
+        return mapdraw::ExportFormat::Pdf;
     case MapFormat::Svg:
         break;
     }
-    return ui::ExportFormat::Svg;
+    return mapdraw::ExportFormat::Svg;
 }
 
 std::string fieldnames(const std::vector<TextColumn>& fields) {
@@ -75,11 +75,11 @@ Outcome SceneMaker::make(const AppState& s, const MapOptions& m, std::ostream& e
         return Failure{EXIT_USAGE, "--key: the layer \"" + layer.name + "\" has no text field \"" +
                                        m.key + "\"; its text fields: " + fieldnames(layer.fields)};
     const TextColumn& column = layer.fields[*field];
-    scene_ = ui::MapScene(layer);
-    const JoinResult join = ui::joinscene(scene_, s, column.texts, false);
-    ui::MapColours colours;
+    scene_ = mapdraw::MapScene(layer);
+    const JoinResult join = mapdraw::joinscene(scene_, s, column.texts, false);
+    mapdraw::MapColours colours;
     colours.scheme = m.palette;
-    ui::colourscene(scene_, s, join, colours);
+    mapdraw::colourscene(scene_, s, join, colours);
     err << "Joined by the field \"" << column.name << "\".\n";
     for (const std::string& line : joinreport(join, s, column.texts, layer.skipped))
         err << line << "\n";
@@ -89,10 +89,11 @@ Outcome SceneMaker::make(const AppState& s, const MapOptions& m, std::ostream& e
 Outcome SceneMaker::write(const MapOptions& m) {
     for (const MapFile& f : m.files) {
         const QString path = QFile::decodeName(f.path.c_str());
-        const QByteArray bytes = ui::exportbytes(scene_, exportformat(f.format), ui::DEFAULT_DPI);
-        if (!ui::writeexport(path, bytes))
+        const QByteArray bytes =
+            mapdraw::exportbytes(scene_, exportformat(f.format), mapdraw::DEFAULT_DPI);
+        if (!mapdraw::writeexport(path, bytes))
             return Failure{EXIT_UNWRITABLE,
-                           QString::fromLatin1(ui::MAP_NOTWRITTEN).arg(path).toStdString()};
+                           QString::fromLatin1(mapdraw::MAP_NOTWRITTEN).arg(path).toStdString()};
     }
     return std::nullopt;
 }

@@ -3,7 +3,7 @@
 // through GDAL, drawn and exported through QtGui, with no window.
 
 #include "cli/run.h"
-#include "ui/mapscene.h"
+#include "mapdraw/mapscene.h"
 
 #include <QGuiApplication>
 
@@ -31,7 +31,7 @@ class SceneMaker : public MapMaker {
     Outcome write(const MapOptions& m) override;
 
   private:
-    ui::MapScene scene_;
+    mapdraw::MapScene scene_;
 };
 
 } // namespace morvik::cli

@@ -1,11 +1,13 @@
 #include "ui/mapview.h"
 
-#include "ui/mapscene.h"
+#include "mapdraw/mapscene.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace morvik::ui {
+
+using mapdraw::MapScene;
 
 MapView::MapView(const MapScene& scene, QWidget* parent) : QWidget(parent), scene_(scene) {
     setMinimumSize(320, 220);

@@ -8,14 +8,19 @@
 #include <QTransform>
 #include <QWidget>
 
+namespace morvik::mapdraw {
+class MapScene;
+}
+
 namespace morvik::ui {
 
-class MapScene;
+// What the view shows before a boundary file is loaded.
+inline constexpr const char* NO_BOUNDARIES = "Open a boundary file to draw the map.";
 
 class MapView : public QWidget {
     Q_OBJECT
   public:
-    MapView(const MapScene& scene, QWidget* parent);
+    MapView(const mapdraw::MapScene& scene, QWidget* parent);
 
     // The scene's features or colours changed.
     void refresh();
@@ -29,7 +34,7 @@ class MapView : public QWidget {
   private:
     double pxperpt() const;
 
-    const MapScene& scene_;
+    const mapdraw::MapScene& scene_;
     QPixmap picture_;
 };
 

@@ -1,10 +1,11 @@
 #include "ui/mapwindow.h"
 
 #include "map/legend.h"
+#include "mapdraw/mapexport.h"
+#include "mapdraw/maplook.h"
 #include "state/numforms.h"
 #include "ui/desktop.h"
 #include "ui/keyboard.h"
-#include "ui/mapexport.h"
 #include "ui/mapview.h"
 #include "ui/paths.h"
 #include "ui/widgets.h"
@@ -29,6 +30,16 @@
 #include <algorithm>
 
 namespace morvik::ui {
+
+using mapdraw::DEFAULT_DPI;
+using mapdraw::MAP_NOTWRITTEN;
+using mapdraw::MapColours;
+using mapdraw::mappalette;
+using mapdraw::MapScene;
+using mapdraw::MAX_DPI;
+using mapdraw::MIN_DPI;
+using mapdraw::qcolour;
+using mapdraw::writeexport;
 
 namespace {
 
@@ -265,7 +276,7 @@ void MapWindow::openboundaries() {
     if (index < 0) return;
     Desktop::setallpointers(Pointer::Hourglass);
     LoadResult loaded =
-        loadlayer(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(index));
+        reader_.loadlayer(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(index));
     Desktop::setallpointers(Pointer::Normal);
     if (!loaded.error.empty()) {
         desktop_.msgbox(qtext(loaded.error), QStringLiteral("ERROR"), BOX_OK);
@@ -277,7 +288,7 @@ void MapWindow::openboundaries() {
 // The layer to load: the only one, or the one the user picks; -1 when the
 // file cannot be opened (after saying so) or the user cancels.
 int MapWindow::picklayer(const QString& path) {
-    const LayerList list = listlayers(QFile::encodeName(path).toStdString());
+    const LayerList list = reader_.listlayers(QFile::encodeName(path).toStdString());
     if (!list.error.empty()) {
         desktop_.msgbox(qtext(list.error), QStringLiteral("ERROR"), BOX_OK);
         return -1;

@@ -4,11 +4,12 @@
 // and printed.
 
 #include "boundaries/boundaries.h"
+#include "boundaries/loader.h"
 #include "map/colours.h"
 #include "map/join.h"
+#include "mapdraw/mapexport.h"
+#include "mapdraw/mapscene.h"
 #include "state/appstate.h"
-#include "ui/mapexport.h"
-#include "ui/mapscene.h"
 #include "ui/printing.h"
 
 #include <QWidget>
@@ -58,7 +59,7 @@ class MapWindow : public QWidget {
     static constexpr const char* OK = "ok";         // "Close"
     static constexpr const char* STATUS = "Label3"; // what Print did
 
-    using Format = ExportFormat;
+    using Format = mapdraw::ExportFormat;
 
     MapWindow(const AppState& s, Desktop& desktop);
 
@@ -68,9 +69,11 @@ class MapWindow : public QWidget {
     void recolour();
 
     // What the map shows, for the tests' eyes.
-    const MapScene& scene() const { return scene_; }
+    const mapdraw::MapScene& scene() const { return scene_; }
     // Tests stand in for the printer and the PDF question.
     void setprintdesk(PrintDesk desk) { desk_ = std::move(desk); }
+    // Tests name the boundary reader's module, which is not beside them.
+    void setboundaryreader(BoundaryReader reader) { reader_ = std::move(reader); }
 
   private:
     void build();
@@ -89,7 +92,7 @@ class MapWindow : public QWidget {
     void fillfields();
     void join();
     void colour();
-    MapColours choices() const;
+    mapdraw::MapColours choices() const;
     void markschemes();
     void fixcentre();
     void exportmap(Format format);
@@ -98,11 +101,12 @@ class MapWindow : public QWidget {
     const AppState& state_;
     Desktop& desktop_;
     PrintDesk desk_ = systemdesk();
+    BoundaryReader reader_;
     AppState shown_; // the classing the map shows, kept until the next one
     std::vector<TextColumn> fields_;
     std::vector<std::string> skipped_;
     JoinResult join_;
-    MapScene scene_;
+    mapdraw::MapScene scene_;
     std::optional<double> centre_;
 
     QPushButton* open_ = nullptr;

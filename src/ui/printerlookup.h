@@ -12,7 +12,7 @@ namespace morvik::ui {
 enum class PrintService {
     Found,      // the default printer is known
     NoPrinter,  // the service answered: no default printer
-    NotRunning, // no service to connect to, or it said it is not available
+    NotRunning, // no service or no client to ask it, or it said it is not available
     NoAnswer,   // the service took the connection but did not answer in time
     Abandoned,  // the program ended the wait before the service answered
 };
@@ -22,10 +22,15 @@ struct PrinterFound {
     std::string name; // the default printer's, as the toolkit names printers
 };
 
+// The printing service's client library, loaded by the first look-up.
+inline constexpr const char* CUPS_LIBRARY = "libcups.so.2";
+
 // Starts the look-up and returns at once. The service is given limit to
 // take the connection and limit for each answer. The thread is left to end
 // by itself: one still held by the service when the program ends does not
-// hold up the end.
-std::future<PrinterFound> lookupprinter(std::chrono::milliseconds limit);
+// hold up the end. Without the client library (or with one that lacks its
+// functions) the service is taken as not running.
+std::future<PrinterFound> lookupprinter(std::chrono::milliseconds limit,
+                                        std::string library = CUPS_LIBRARY);
 
 } // namespace morvik::ui

@@ -5,12 +5,14 @@
 #include "uitest.h"
 
 #include "boundaries/boundaries.h"
+#include "boundaries/loader.h"
 #include "map/colours.h"
 #include "map/join.h"
+#include "mapdraw/mapexport.h"
+#include "mapdraw/maplook.h"
+#include "mapdraw/mapscene.h"
 #include "ui/classingwindow.h"
 #include "ui/comparisonwindow.h"
-#include "ui/mapexport.h"
-#include "ui/mapscene.h"
 #include "ui/mapview.h"
 #include "ui/mapwindow.h"
 #include "ui/resultswindow.h"
@@ -36,6 +38,7 @@
 #include <unistd.h>
 
 using namespace morvik;
+using namespace morvik::mapdraw;
 using namespace morvik::ui;
 
 namespace {
@@ -44,6 +47,8 @@ const QString SAMPLES = QStringLiteral(MORVIK_SAMPLES);
 const QString STATES = SAMPLES + QStringLiteral("/us-states.geojson");
 const QString BAD = QStringLiteral(MORVIK_UITESTDATA "/map/");
 const QString TITLE = QStringLiteral("US states, population 2020");
+// The boundary reader's module, in the build folder rather than beside the test.
+const std::string MODULE = MORVIK_BOUNDARYMODULE;
 
 // The program with the 2020 populations classed by Minimum Variance into 5
 // classes through the windows, the file dialogs answered from a queue.
@@ -86,7 +91,9 @@ struct Road : Shell {
     // The results window's Map.
     MapWindow& map() {
         if (!click(opened<ResultsWindow>(*this), ResultsWindow::MAP)) qFatal("Map is off");
-        return opened<MapWindow>(*this);
+        MapWindow& w = opened<MapWindow>(*this);
+        w.setboundaryreader(BoundaryReader(MODULE));
+        return w;
     }
 
     // Open boundaries..., answered with path (empty: cancelled).
@@ -349,11 +356,28 @@ class maptest : public QObject {
         MapWindow& w = sh.statesmap();
         const Shown before(w);
         QVERIFY(sh.openfile(w, BAD + file));
-        const LoadResult direct = loadlayer((BAD + file).toStdString(), 0);
+        const LoadResult direct = BoundaryReader(MODULE).loadlayer((BAD + file).toStdString(), 0);
         QVERIFY(!direct.error.empty());
         QCOMPARE(sh.boxes.size(), std::size_t{1});
         QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
         QCOMPARE(sh.boxes[0].text, qtext(direct.error));
+        QVERIFY(Shown(w) == before);
+    }
+
+    // Without the boundary reader's module the map says so when a file is
+    // opened, and keeps what it shows.
+    void saysthereaderismissing() {
+        Road sh;
+        MapWindow& w = sh.statesmap();
+        const Shown before(w);
+        const QString module = BAD + QStringLiteral("no-such-module.so");
+        w.setboundaryreader(BoundaryReader(module.toStdString()));
+        QVERIFY(sh.openfile(w, STATES));
+        QCOMPARE(sh.boxes.size(), std::size_t{1});
+        QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
+        QVERIFY2(sh.boxes[0].text.startsWith(QString::fromLatin1(BOUNDARY_MODULE_NOTLOADED)) &&
+                     sh.boxes[0].text.contains(module),
+                 qPrintable(sh.boxes[0].text));
         QVERIFY(Shown(w) == before);
     }
 

@@ -9,6 +9,7 @@
 #include "classing/classing.h"
 #include "import/importer.h"
 #include "output/results.h"
+#include "ui/printerlookup.h"
 #include "ui/printing.h"
 #include "ui/resultswindow.h"
 #include "ui/widgets.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -175,6 +177,22 @@ class printservicetest : public QObject {
         QCOMPARE(sh.boxes[0].title, QStringLiteral("Print"));
         QCOMPARE(sh.boxes[0].style, BOX_YESNO);
         checkpdf(scene.pdf, qtexts(reportlines(*sh.state)));
+    }
+
+    // Without the service's client library, or with a library that is not
+    // it, there is no service to ask: the look-up says so at once.
+    void noclientlibrary_data() {
+        QTest::addColumn<QString>("library");
+        QTest::newRow("missing") << QStringLiteral("libmorvik-no-such-client.so.2");
+        QTest::newRow("not the client") << QStringLiteral("libm.so.6");
+    }
+    void noclientlibrary() {
+        QFETCH(QString, library);
+        std::future<PrinterFound> pending = lookupprinter(PRINTER_WAIT, library.toStdString());
+        QVERIFY(pending.wait_for(PRINTER_WAIT) == std::future_status::ready);
+        const PrinterFound found = pending.get();
+        QVERIFY(found.service == PrintService::NotRunning);
+        QVERIFY(found.name.empty());
     }
 
     // Quit while Print waits for a silent service ends the program's loop

@@ -1,11 +1,9 @@
 #pragma once
 // The legend of a map laid out in points, once for every output: painted on
-// the screen, a printer or an image, and written into an SVG drawing. The
-// "No data" hatching that features and the legend share.
+// the screen, a printer or an image, and written into an SVG drawing.
 
 #include "map/legend.h"
 
-#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -14,9 +12,8 @@
 #include <vector>
 
 class QPainter;
-class QPainterPath;
 
-namespace morvik::ui {
+namespace morvik::mapdraw {
 
 enum class LegendType { Title, Body, Heading, Note };
 
@@ -52,16 +49,6 @@ QSizeF legendsize(const Legend& legend);
 // pxperpt: the device's pixels per point; at is in the device's pixels.
 void paintlegend(QPainter& p, const Legend& legend, QPointF at, double pxperpt);
 
-// The "No data" style: light grey under thin lines rising to the right, on
-// which x + y is a multiple of the step, so that neighbours' hatching lines
-// up. On a raster device (the screen, an image) it is one texture brush in
-// the device's pixels, as fast as a plain fill; on a vector device (PDF, a
-// printer) the lines are drawn through a clip.
-bool rasterdevice(QPainter& p);
-QBrush nodatatexture(double pxperpt);
-// Fills a path given in the device's pixels in the "No data" style.
-void paintnodata(QPainter& p, const QPainterPath& devicepath, double pxperpt);
-
 // The legend's measures, in points.
 namespace legendlook {
 inline constexpr double SWATCHW = 18;
@@ -72,4 +59,4 @@ inline constexpr double MAXWIDTH = 220;
 inline constexpr double MINWIDTH = 120;
 } // namespace legendlook
 
-} // namespace morvik::ui
+} // namespace morvik::mapdraw

@@ -1,8 +1,9 @@
-#include "ui/mapexport.h"
+#include "mapdraw/mapexport.h"
 
+#include "mapdraw/maplegend.h"
+#include "mapdraw/maplook.h"
+#include "mapdraw/mapscene.h"
 #include "state/textfile.h"
-#include "ui/maplegend.h"
-#include "ui/mapscene.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,7 +15,7 @@
 #include <cmath>
 #include <string_view>
 
-namespace morvik::ui {
+namespace morvik::mapdraw {
 
 namespace {
 
@@ -234,4 +235,4 @@ bool writeexport(const QString& path, const QByteArray& bytes) {
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-} // namespace morvik::ui
+} // namespace morvik::mapdraw

@@ -7,7 +7,7 @@
 
 class QPagedPaintDevice;
 
-namespace morvik::ui {
+namespace morvik::mapdraw {
 
 class MapScene;
 
@@ -46,4 +46,4 @@ QString exportsuffix(ExportFormat format);
 // is empty or the file cannot be written.
 bool writeexport(const QString& path, const QByteArray& bytes);
 
-} // namespace morvik::ui
+} // namespace morvik::mapdraw

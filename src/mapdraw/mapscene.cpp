@@ -1,13 +1,14 @@
-#include "ui/mapscene.h"
+#include "mapdraw/mapscene.h"
 
-#include "ui/maplegend.h"
+#include "mapdraw/maplegend.h"
+#include "mapdraw/maplook.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
-namespace morvik::ui {
+namespace morvik::mapdraw {
 
 namespace {
 
@@ -38,10 +39,6 @@ QRectF boxof(const BoundingBox& b) {
 }
 
 } // namespace
-
-QColor qcolour(Rgb c) {
-    return {c.r, c.g, c.b};
-}
 
 MapScene::MapScene(const BoundaryLayer& layer)
     : bounds_(boxof(layer.box)), points_(layer.kind == LayerKind::Points) {
@@ -228,4 +225,4 @@ QSizeF exportsize(const MapScene& scene) {
     return {look::EXPORTWIDTH, std::ceil(std::max(mapheight, legend.height()) + 2 * look::MARGIN)};
 }
 
-} // namespace morvik::ui
+} // namespace morvik::mapdraw

@@ -25,7 +25,7 @@
 
 class QPainter;
 
-namespace morvik::ui {
+namespace morvik::mapdraw {
 
 class MapScene {
   public:
@@ -69,8 +69,6 @@ class MapScene {
     bool points_ = false;
     Legend legend_;
 };
-
-QColor qcolour(Rgb c);
 
 // How the classes are coloured: a ColorBrewer scheme by name, turned round
 // or not, a diverging scheme centred on a value, the legend's limits
@@ -118,20 +116,4 @@ void paintpage(QPainter& p, const MapScene& scene, const QRectF& page, double px
 // map and the legend need.
 QSizeF exportsize(const MapScene& scene);
 
-// What the view shows before a boundary file is loaded.
-inline constexpr const char* NO_BOUNDARIES = "Open a boundary file to draw the map.";
-
-// The drawing's fixed measures, in points.
-namespace look {
-inline constexpr double MARGIN = 12;
-inline constexpr double GAP = 18;        // between the map and the legend
-inline constexpr double OUTLINE = 0.4;   // feature outlines
-inline constexpr double SPOT = 3;        // radius of a point feature's circle
-inline constexpr double HATCHSTEP = 4.5; // between the "No data" hatch lines
-inline constexpr double HATCHLINE = 0.6; // their width
-inline constexpr double EXPORTWIDTH = 720;
-inline const QColor OUTLINECOLOUR(96, 96, 96);
-inline const QColor HATCHCOLOUR(150, 150, 150);
-} // namespace look
-
-} // namespace morvik::ui
+} // namespace morvik::mapdraw
