@@ -64,7 +64,7 @@ ClassingResult classwith(AppState& s, int k, int method) {
     s.method = static_cast<std::int16_t>(method);
     if (method >= 1 && method <= static_cast<int>(METHODNAMES.size()))
         s.methodname = std::string(METHODNAMES[static_cast<std::size_t>(method - 1)]);
-    const ClassingResult r = computelimits(s);
+    ClassingResult r = computelimits(s);
     if (r.done) assignclasses(s);
     return r;
 }

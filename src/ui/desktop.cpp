@@ -173,7 +173,7 @@ QFont fixedpitch(double points, bool bold) {
 }
 
 QString datafolderof(const QString& programdir, const QString& installed) {
-    const QString beside = programdir + QStringLiteral("/velder");
+    QString beside = programdir + QStringLiteral("/velder");
     if (QFileInfo(beside).isDir()) return beside;
     return QDir::cleanPath(programdir + QLatin1Char('/') + installed + QStringLiteral("/velder"));
 }
