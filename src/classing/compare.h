@@ -31,8 +31,10 @@ struct ComparisonCell {
 
 struct Comparison {
     int rows = 0; // numbers of classes 1..rows
-    // cells[k][m]: k classes by method COMPAREDMETHODS[m]; row 0 holds none
-    std::array<std::array<ComparisonCell, COMPAREDCOLUMNS>, MAXCLASSES + 1> cells{};
+    // cells[k][m]: k classes by method COMPAREDMETHODS[m]; row 0 holds none.
+    // The cells' own initializers start them: a {} here, or on a whole
+    // Comparison, crashes clang 14.
+    std::array<std::array<ComparisonCell, COMPAREDCOLUMNS>, MAXCLASSES + 1> cells;
 
     ComparisonCell& at(int k, int column) {
         return cells[static_cast<std::size_t>(k)][static_cast<std::size_t>(column)];

@@ -40,6 +40,7 @@ class Chains {
         for (int t = 0; t < l0; ++t) {
             const int base = l0 - t;
             const Pair w = {t + 1.0, t + 1.0};
+            // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): small lane offsets
             for (int g = 0; g < PAIRS; ++g) {
                 s2[g] += load(sq_ + base + 2 * g);
                 s1[g] += load(x_ + base + 2 * g);
@@ -47,6 +48,7 @@ class Chains {
                 writable(2 * g)[base + 2 * g] = d[0];
                 writable(2 * g + 1)[base + 2 * g + 1] = d[1];
             }
+            // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
         }
         for (int j = 0; j < LANES && l0 + j <= n; ++j) {
             double a1 = s1[j / 2][j % 2];

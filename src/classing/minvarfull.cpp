@@ -201,6 +201,7 @@ class Block {
         const int b = (l0_ - 2) / LANES;
         for (int r = 1; r < cells_.k; ++r) {
             const double* const row = cells_.costrow(r);
+            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): below least.size(), an int
             in.least[static_cast<std::size_t>(r * in.blocks + b)] =
                 *std::min_element(row + l0_, row + top_ + 1);
         }

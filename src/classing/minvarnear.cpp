@@ -280,6 +280,7 @@ inline CellReads cellreads(const PrefixRows& s, const double* prev, int l, int p
 
 // The run in V vectors, with p1, p2 and prev loaded once: only the sums up
 // to l and the reciprocals differ from cell to cell.
+// NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): small lane offsets
 template <int V>
 [[gnu::target("avx512f")]] void nearcells512(const NearRun& run, int a, int b, int p, int q) {
     const PrefixRows& s = run.rows;
@@ -315,6 +316,7 @@ template <int V>
         run.hi[l] = static_cast<std::int16_t>(p + 31 - std::countl_zero(near));
     }
 }
+// NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
 
 // A cell of at most 8 V positions, its candidates kept in registers.
 template <int V>
@@ -653,6 +655,7 @@ template <int W, bool FMA, bool VALUES> struct Run {
         }
     }
 
+    // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): small lane offsets
     // The s1 of every lane, then the s2.
     [[gnu::always_inline]] void store(double* out) const {
         std::memcpy(out, x, sizeof x);
@@ -668,6 +671,7 @@ template <int W, bool FMA, bool VALUES> struct Run {
             if constexpr (VALUES) std::memcpy(out + g * W, &x[g], sizeof x[g]);
         }
     }
+    // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
 };
 
 template <int W, bool FMA, bool VALUES>

@@ -18,7 +18,20 @@ std::string mapperpath() {
     return (self.parent_path() / MAPPER).string();
 }
 
+namespace {
+#ifdef MORVIK_WITHOUT_MAP
+constexpr bool MAPPER_BUILT = false;
+#else
+constexpr bool MAPPER_BUILT = true;
+#endif
+} // namespace
+
 int handoff(char** argv, std::ostream& err) {
+    if constexpr (!MAPPER_BUILT) {
+        err << PROGRAM
+            << ": --map: this build has no map (built without the windows, Qt and GDAL)\n";
+        return EXIT_USAGE;
+    }
     const std::string mapper = mapperpath();
     if (!mapper.empty()) {
         ::execv(mapper.c_str(), argv);

@@ -11,8 +11,8 @@ namespace morvik::cli {
 std::string mapperpath();
 
 // Replaces this process by the map program, with the same arguments and
-// streams. Returns only when it cannot: the message is then on err, and the
-// result is the exit code.
+// streams. Returns only when it cannot, or when this build has no map
+// program: the message is then on err, and the result is the exit code.
 int handoff(char** argv, std::ostream& err);
 
 } // namespace morvik::cli

@@ -106,7 +106,7 @@ JoinResult joinscene(MapScene& scene, const AppState& s, std::span<const std::st
 
 Palette colourscene(MapScene& scene, const AppState& s, const JoinResult& join,
                     const MapColours& c) {
-    const Palette palette = mappalette(s, c);
+    Palette palette = mappalette(s, c);
     const std::vector<int> classes = featureclasses(join, s.obsclass);
     scene.setclasses(classes, palette.colours);
     scene.setlegend(makelegend(s, classes, palette, c.round));

@@ -172,8 +172,15 @@ QFont fixedpitch(double points, bool bold) {
     return font;
 }
 
+QString datafolderof(const QString& programdir, const QString& installed) {
+    QString beside = programdir + QStringLiteral("/velder");
+    if (QFileInfo(beside).isDir()) return beside;
+    return QDir::cleanPath(programdir + QLatin1Char('/') + installed + QStringLiteral("/velder"));
+}
+
 QString programdatafolder() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/velder");
+    return datafolderof(QCoreApplication::applicationDirPath(),
+                        QStringLiteral(MORVIK_DATA_FROM_BIN));
 }
 
 } // namespace morvik::ui

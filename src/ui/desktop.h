@@ -81,7 +81,8 @@ class Desktop {
     static void setallpointers(Pointer p);
 
     QString datafile(const QString& name) const;
-    // The sample files' folder, beside the data folder.
+    // The sample files' folder, beside the data folder, in the build folder
+    // as after installing.
     QString samplesfolder() const;
     // The first n characters of a text of the data folder; empty when the
     // file cannot be read, what there is when it is shorter.
@@ -112,7 +113,12 @@ QFont serifbold(double points);
 // names line up in lists and on paper.
 QFont fixedpitch(double points, bool bold);
 
-// The data folder beside the program.
+// The data folder of a program in programdir: "velder" beside it, as in the
+// build folder, when there is one; else "velder" in installed, a folder
+// given relative to programdir.
+QString datafolderof(const QString& programdir, const QString& installed);
+
+// The running program's data folder.
 QString programdatafolder();
 
 } // namespace morvik::ui

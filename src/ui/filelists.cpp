@@ -77,7 +77,7 @@ void FolderList::fill() {
         chain.prepend(d.absolutePath());
         if (!d.cdUp()) break;
     }
-    int depth = 0;
+    qsizetype depth = 0;
     for (const QString& p : chain) {
         const QString name = depth == 0 ? p : QFileInfo(p).fileName();
         auto* item = new QListWidgetItem(open, QString(2 * depth, QLatin1Char(' ')) + name, this);

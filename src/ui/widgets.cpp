@@ -24,7 +24,7 @@ QAction* makeaction(QObject* parent, const char* name, const QString& caption) {
     return named(new QAction(caption, parent), name);
 }
 
-void onpick(QListWidget& list, std::function<void(int)> pick) {
+void onpick(QListWidget& list, const std::function<void(int)>& pick) {
     QObject::connect(&list, &QListWidget::itemClicked, &list,
                      [&list, pick](QListWidgetItem* item) { pick(list.row(item)); });
     // Keys move the selection too. A mouse press selects before its click

@@ -29,7 +29,7 @@ QAction* makeaction(QObject* parent, const char* name, const QString& caption);
 
 // Calls pick with the row a click or a key chose in the list. A click on the
 // row already chosen picks it again, as the user meant it.
-void onpick(QListWidget& list, std::function<void(int)> pick);
+void onpick(QListWidget& list, const std::function<void(int)>& pick);
 
 // The core's UTF-8 texts as the toolkit shows them.
 QString qtext(std::string_view text);

@@ -41,5 +41,17 @@ TEST(Process, ExitCodesReachTheShell) {
     EXPECT_EQ(full.out, "morvik-classify: stdout: Problem saving data.  Please fix it.\n");
 }
 
+#ifdef MORVIK_WITHOUT_MAP
+// A build without the windows has no map program; --map says so before
+// anything is read or written.
+TEST(Process, MapOfABuildWithoutMap) {
+    const CommandRun shell = program("'" + sample("us-states-population-2020.txt") + "' --map '" +
+                                     sample("us-states.geojson") + "' --svg m.svg");
+    EXPECT_EQ(shell.code, EXIT_USAGE);
+    EXPECT_EQ(shell.out, "morvik-classify: --map: this build has no map (built without the "
+                         "windows, Qt and GDAL)\n");
+}
+#endif
+
 } // namespace
 } // namespace morvik::cli

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                             }},
                     // -0 and +0 compare equal, so they are ties like any other.
                     TieCase{"signedzeros",
-                            [](std::mt19937_64& r) { return among(r, 2) ? 0.0 : -0.0; }}),
+                            [](std::mt19937_64& r) { return among(r, 2) != 0 ? 0.0 : -0.0; }}),
     CaseName{});
 
 struct FileCase {

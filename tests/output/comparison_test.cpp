@@ -105,7 +105,8 @@ TEST(ComparisonPlot, OneRowStandsMidwayAndNothingLeavesTheSquare) {
 }
 
 TEST(ComparisonPlot, NoRowsDrawNoLine) {
-    const ComparisonPlot plot = comparisonplot(Comparison{}, 0.8);
+    const Comparison none;
+    const ComparisonPlot plot = comparisonplot(none, 0.8);
     for (const auto& line : plot.lines)
         EXPECT_TRUE(line.empty());
     EXPECT_TRUE(plot.xticks.empty());

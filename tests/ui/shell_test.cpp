@@ -68,6 +68,29 @@ class shelltest : public QObject {
         QVERIFY(labeltext(opened<TextWindow>(sh), TextWindow::TEXT).isEmpty());
     }
 
+    // The build folder holds velder beside the program, an installed tree in
+    // share/morvik; the folder beside wins when both are there.
+    void datafolder_data() {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("build folder") << QStringList{"bin/velder"} << "bin/velder";
+        QTest::newRow("installed") << QStringList{"share/morvik/velder"} << "share/morvik/velder";
+        QTest::newRow("both") << QStringList{"bin/velder", "share/morvik/velder"} << "bin/velder";
+        QTest::newRow("neither") << QStringList{} << "share/morvik/velder";
+    }
+    void datafolder() {
+        QFETCH(QStringList, made);
+        QFETCH(QString, found);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
+        for (const QString& folder : made)
+            QVERIFY(QDir(root.path()).mkpath(folder));
+        QCOMPARE(
+            datafolderof(root.filePath(QStringLiteral("bin")), QStringLiteral("../share/morvik")),
+            root.filePath(found));
+    }
+
     void helptexts_data() {
         QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QString>("ending");
