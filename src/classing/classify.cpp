@@ -31,12 +31,12 @@ ClassingOutcome classify(AppState& s, const ClassingRequest& r) {
         settyped(s, r.typed);
         if (r.checktyped)
             if (const int reversed = firstreversedclass(s))
-                return {false, std::string(LIMITS_REVERSED), reversed, {}};
+                return {false, std::string(LIMITS_REVERSED), reversed};
     }
     ClassingResult limits = computelimits(s);
-    if (!limits.done) return {false, std::move(limits.message), 0, {}};
+    if (!limits.done) return {false, std::move(limits.message), 0};
     assignclasses(s);
-    return {true, {}, 0, fitstats(s)};
+    return {};
 }
 
 } // namespace morvik

@@ -3,7 +3,6 @@
 // classes. Everything works on the sorted rows 1..nobs and the class table
 // rows 1..nclasses of one AppState; positions and classes are 1-based.
 
-#include "classing/fit.h"
 #include "state/appstate.h"
 
 #include <cstdint>
@@ -105,13 +104,12 @@ struct ClassingOutcome {
     bool done = true;      // false: refused; the class table is then new and empty
     std::string message;   // when refused, the text for the user
     int reversedclass = 0; // refused typed limits: the first reversed class
-    FitStats fit;          // when done
 };
 
 // A new class table of r.classes rows, the method and its name recorded, the
-// limits set by the method (or typed), then every observation assigned and
-// the fit measured. Refused as computelimits refuses, and with checktyped as
-// checkuserlimits does.
+// limits set by the method (or typed), then every observation assigned; the
+// fit is fitstats' to measure, for the callers that show it. Refused as computelimits refuses, and
+// with checktyped as checkuserlimits does.
 ClassingOutcome classify(AppState& s, const ClassingRequest& r);
 
 } // namespace morvik

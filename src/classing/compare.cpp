@@ -20,7 +20,7 @@ ComparisonCell fittedcell(const FitStats& f) {
 ComparisonCell classedcell(AppState& t, int k, int method) {
     const ClassingOutcome r = classify(t, {.classes = k, .method = static_cast<Method>(method)});
     if (!r.done) return {false, 0, 0, 0, r.message};
-    return fittedcell(r.fit);
+    return fittedcell(fitstats(t));
 }
 
 // One minimum-variance run with the most classes fills the working matrices

@@ -79,6 +79,16 @@ QString Desktop::askfile(const FileQuestion& q) {
                   : QFileDialog::getOpenFileName(parent, q.caption, q.start, q.filter);
 }
 
+QString Desktop::asksavefile(const QString& caption, const QString& start, const QString& suffix) {
+    const QString dotted = QLatin1Char('.') + suffix;
+    const QString filter =
+        suffix.toUpper() + QStringLiteral(" files (*") + dotted + QLatin1Char(')');
+    QString path = askfile({caption, start, filter, true});
+    // The dialog takes a bare name as typed.
+    if (!path.isEmpty() && !path.endsWith(dotted, Qt::CaseInsensitive)) path += dotted;
+    return path;
+}
+
 int Desktop::askchoice(const ChoiceQuestion& q) {
     if (choiceanswer_) return choiceanswer_(q);
     bool ok = false;

@@ -63,6 +63,9 @@ class Desktop {
     // The path chosen in the standard file dialog; empty when the user
     // cancels. With a file answerer installed the question goes to it.
     QString askfile(const FileQuestion& q);
+    // A file to save of the type suffix ("pdf"): the save dialog for that
+    // type, and the suffix added to a name chosen without it.
+    QString asksavefile(const QString& caption, const QString& start, const QString& suffix);
     using FileAnswerer = std::function<QString(const FileQuestion&)>;
     void setfileanswerer(FileAnswerer a) { fileanswer_ = std::move(a); }
 

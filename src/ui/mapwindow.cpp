@@ -387,13 +387,11 @@ void MapWindow::fixcentre() {
 void MapWindow::exportmap(Format format) {
     const QString last = desktop_.recalled(QString::fromLatin1(EXPORTTOPIC));
     const QString folder = last.isEmpty() ? folderprefix(QDir::homePath()) : last;
-    const QString suffix = QLatin1Char('.') + exportsuffix(format);
-    QString path = desktop_.askfile(
-        {QStringLiteral("Export Map"), proposedsavename(folder, shown_.title, suffix.toStdString()),
-         exportsuffix(format).toUpper() + QStringLiteral(" files (*") + suffix + QLatin1Char(')'),
-         true});
+    const QString suffix = exportsuffix(format);
+    const QString path = desktop_.asksavefile(
+        QStringLiteral("Export Map"),
+        proposedsavename(folder, shown_.title, "." + suffix.toStdString()), suffix);
     if (path.isEmpty()) return;
-    if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
     desktop_.remember(QString::fromLatin1(EXPORTTOPIC), folderprefix(QFileInfo(path).path()));
     Desktop::setallpointers(Pointer::Hourglass);
     const bool written = writeexport(path, exportbytes(scene_, format, dpi_->value()));

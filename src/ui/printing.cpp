@@ -92,14 +92,8 @@ bool offerpdf(const PrintJob& job, const QString& proposed, PrintService why, De
     const QString offer = QString::fromLatin1(whynoprinter(why)) + QStringLiteral("  ") +
                           QString::fromLatin1(job.offer);
     if (desktop.msgbox(offer, QStringLiteral("Print"), BOX_YESNO) != Reply::Yes) return true;
-    const QString suffix = QStringLiteral(".pdf");
-    QString path =
-        desktop.askfile({job.savecaption, proposed,
-                         QStringLiteral("PDF files (*") + suffix + QLatin1Char(')'), true});
-    if (path.isEmpty()) return true;
-    // The dialog takes a bare name as typed.
-    if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
-    return printtopdf(job, path);
+    const QString path = desktop.asksavefile(job.savecaption, proposed, QStringLiteral("pdf"));
+    return path.isEmpty() || printtopdf(job, path);
 }
 
 } // namespace
@@ -125,16 +119,12 @@ QString printorsave(const PrintJob& job, const QString& proposedpdf, const Print
     const PrinterFound found = desk.findprinter();
     waiting = false;
     if (found.service == PrintService::Abandoned) return {};
-    if (found.service != PrintService::Found) {
-        if (!offerpdf(job, proposedpdf, found.service, desktop))
-            desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
-        return {};
-    }
-    if (!desk.send(job, found.name)) {
-        desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
-        return {};
-    }
+    const bool onprinter = found.service == PrintService::Found;
+    const bool done =
+        onprinter ? desk.send(job, found.name) : offerpdf(job, proposedpdf, found.service, desktop);
+    if (!done) desktop.msgbox(qtext(PRINT_FAILED), QStringLiteral("ERROR"), BOX_OK);
     // Printing at once leaves nothing else to tell that the job went out.
+    if (!done || !onprinter) return {};
     return QString::fromLatin1(SENT_TO).arg(qtext(found.name));
 }
 

@@ -278,9 +278,6 @@ TEST(Classify, IsThePicksAndOk) {
             EXPECT_EQ(r.done, ok.done);
             EXPECT_EQ(r.message, ok.message);
             expectsamestate(classed, picked);
-            if (r.done) {
-                EXPECT_EQ(r.fit.sdcm, fitstats(picked).sdcm);
-            }
         }
     }
 }

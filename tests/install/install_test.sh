@@ -8,14 +8,9 @@
 set -euo pipefail
 build=$1 source=$2 bindir=$3 datadir=$4 windows=$5 map=$6
 
-tools=(cmp)
-[ "$windows" = ON ] && tools+=(desktop-file-validate strace)
-for tool in "${tools[@]}"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing; scripts/setup installs it." >&2
-    exit 1
-  fi
-done
+. "$(dirname "$0")/../support/checks.sh"
+needtools cmp
+[ "$windows" = ON ] && needtools desktop-file-validate strace
 
 # The real path: the program names its folders by it.
 work=$(cd "$(mktemp -d)" && pwd -P)
@@ -28,13 +23,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-check() { # description, command...
-  local what=$1
-  shift
-  if "$@"; then echo "  ok: $what"; else echo "  FAIL: $what"; failures=$((failures + 1)); fi
-}
-fails() { ! "$@"; }
 same() { cmp -s "$1" "$2"; }
 
 prefix=$work/prefix
@@ -123,7 +111,4 @@ if [ "$windows" = ON ]; then
     same "$source/packaging/morvik.png" "$prefix/share/icons/hicolor/48x48/apps/morvik.png"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed"
-  exit 1
-fi
+endchecks

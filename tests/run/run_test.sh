@@ -7,12 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 run=$here/../../scripts/run
 
-for tool in Xvfb xauth mcookie xdpyinfo x11vnc openbox socat setpriv; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing; scripts/setup installs it." >&2
-    exit 1
-  fi
-done
+. "$here/../support/checks.sh"
+needtools Xvfb xauth mcookie xdpyinfo x11vnc openbox socat setpriv
 
 # The stand-in must be reachable by the user behind sudo too.
 work=$(mktemp -d)
@@ -20,13 +16,6 @@ trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 install -m 755 "$here/standin" "$work/standin"
 
-failures=0
-check() { # description, command...
-  local what=$1
-  shift
-  if "$@"; then echo "  ok: $what"; else echo "  FAIL: $what"; failures=$((failures + 1)); fi
-}
-fails() { ! "$@"; }
 quiet() { "$@" >/dev/null 2>&1; }
 as() { # user, command...
   local user=$1
@@ -111,7 +100,4 @@ else
   runcase caller "" "$(id -un)" ""
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed"
-  exit 1
-fi
+endchecks
