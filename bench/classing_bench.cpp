@@ -11,11 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace morvik {
@@ -91,7 +97,7 @@ void minvarargs(benchmark::internal::Benchmark* b) {
 // per_candidate spreads the time over all (k-1) n (n-1) / 2 candidate
 // tests of the plain loops; tested is the share the fast version makes;
 // matrix_bytes is what bestcost and firstindex hold.
-void BM_MinVar(benchmark::State& state) {
+void minvar(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int k = static_cast<int>(state.range(1));
     const auto kind = static_cast<Kind>(state.range(2));
@@ -109,15 +115,60 @@ void BM_MinVar(benchmark::State& state) {
         s.bestcost.size() * sizeof(double) + s.firstindex.size() * sizeof(std::int16_t));
     state.SetLabel(KINDNAMES[kind]);
 }
+
+void BM_MinVar(benchmark::State& state) {
+    minvar(state);
+}
 BENCHMARK(BM_MinVar)->Apply(minvarargs);
 // OFFSET: a common offset far above the spread voids the pruning bound.
+// FEWCOUNTS at 3142 (ties3142): ten whole numbers over a table of counties.
 BENCHMARK(BM_MinVar)
     ->ArgNames({"n", "k", "kind"})
     ->ArgsProduct({{1000}, {15}, {DECIMALS, BIGCOUNTS, OFFSET, SKEWED, FEWCOUNTS, FEWDECIMALS}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MinVar)
     ->ArgNames({"n", "k", "kind"})
+    ->ArgsProduct({{3142},
+                   {15},
+                   {COUNTS, DECIMALS, BIGCOUNTS, OFFSET, SKEWED, FEWCOUNTS, FEWDECIMALS}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinVar)
+    ->ArgNames({"n", "k", "kind"})
     ->ArgsProduct({{32000, MAXOBS},
+                   {15},
+                   {COUNTS, DECIMALS, BIGCOUNTS, OFFSET, SKEWED, FEWCOUNTS, FEWDECIMALS}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same on a busy machine: two threads of the benchmark's own spin at
+// the lowest priority while it runs, as other programs would. A second
+// thread of minimum variance must never make it wait for seconds.
+class Busy : public benchmark::Fixture {
+  public:
+    void SetUp(benchmark::State&) override {
+        stop_.store(false);
+        for (std::thread& t : spinners_)
+            t = std::thread([this] {
+                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    void TearDown(benchmark::State&) override {
+        stop_.store(true);
+        for (std::thread& t : spinners_)
+            t.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread spinners_[2];
+};
+BENCHMARK_DEFINE_F(Busy, MinVar)(benchmark::State& state) {
+    minvar(state);
+}
+BENCHMARK_REGISTER_F(Busy, MinVar)
+    ->ArgNames({"n", "k", "kind"})
+    ->ArgsProduct({{3142, MAXOBS},
                    {15},
                    {COUNTS, DECIMALS, BIGCOUNTS, OFFSET, SKEWED, FEWCOUNTS, FEWDECIMALS}})
     ->Unit(benchmark::kMillisecond);

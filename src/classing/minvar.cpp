@@ -16,12 +16,72 @@
 #include "classing/classing.h"
 #include "classing/minvarscan.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
 #include <limits>
 #include <span>
+#include <stdexcept>
+#include <string>
+#include <thread>
 
 namespace morvik {
+namespace {
+
+// The whole processors a cgroup quota of `quota` per `period` gives, or
+// `cpus` where that is no cap (v2 writes "max", v1 -1).
+int capped(int cpus, const std::string& quota, const std::string& period) {
+    try {
+        const long long q = std::stoll(quota);
+        const long long p = std::stoll(period);
+        if (q > 0 && p > 0)
+            return static_cast<int>(std::min<long long>(cpus, std::max(1LL, q / p)));
+    } catch (const std::exception&) { // "max", or unreadable
+    }
+    return cpus;
+}
+
+// The quota of this process's own cgroup, v2 or v1, where the file system
+// shows one; a container sees its own cgroup at the root.
+int cgroupcap(int cpus) {
+    std::ifstream groups("/proc/self/cgroup");
+    std::string line;
+    while (std::getline(groups, line)) {
+        const auto a = line.find(':');
+        const auto b = line.find(':', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        const std::string controllers = line.substr(a + 1, b - a - 1);
+        const std::string path = line.substr(b + 1);
+        std::string quota;
+        std::string period;
+        if (controllers.empty()) {
+            std::ifstream max("/sys/fs/cgroup" + path + "/cpu.max");
+            max >> quota >> period;
+        } else if ((',' + controllers + ',').find(",cpu,") != std::string::npos) {
+            for (const char* dir : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
+                std::ifstream q(dir + path + "/cpu.cfs_quota_us");
+                std::ifstream p(dir + path + "/cpu.cfs_period_us");
+                if (q >> quota && p >> period) break;
+            }
+        }
+        cpus = capped(cpus, quota, period);
+    }
+    return cpus;
+}
+
+} // namespace
+
+int usablecpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int cpus = sched_getaffinity(0, sizeof set, &set) == 0
+                   ? CPU_COUNT(&set)
+                   : static_cast<int>(std::thread::hardware_concurrency());
+    if (cpus >= 2) cpus = cgroupcap(cpus);
+    return std::max(1, cpus);
+}
 
 // Row 0 and column 0 are never written and read 0; every cost of a class
 // starts at +infinity but that of one class at position 1.

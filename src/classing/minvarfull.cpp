@@ -259,13 +259,10 @@ class Block {
     std::int64_t tests = 0;
     const int n = in.cells.n;
     for (int t = 0, l0 = 2; l0 <= n; ++t, l0 += 2 * LANES) {
-        if (two) {
-            for (int spins = 0; in.upper.load(std::memory_order_acquire) < t;)
-                spin(spins);
-        }
+        if (two) waitfor(in.upper, [t](int done) { return done >= t; });
         block.lower(in, l0, l0);
         tests += block.upper(in);
-        in.lower.store(t + 1, std::memory_order_release);
+        if (two) publish(in.lower, t + 1);
         if (!two && l0 + LANES <= n) {
             block.lower(in, l0 + LANES, l0 + LANES);
             tests += block.upper(in);
@@ -282,12 +279,11 @@ class Block {
     const int n = in.cells.n;
     for (int t = 0, l0 = 2; l0 + LANES <= n; ++t, l0 += 2 * LANES) {
         block.lower(in, l0 + LANES, l0);
-        for (int spins = 0; in.lower.load(std::memory_order_acquire) <= t;)
-            spin(spins);
+        waitfor(in.lower, [t](int done) { return done > t; });
         tests += block.upper(in);
-        in.upper.store(t + 1, std::memory_order_release);
+        publish(in.upper, t + 1);
     }
-    in.upper.store(std::numeric_limits<int>::max(), std::memory_order_release);
+    publish(in.upper, std::numeric_limits<int>::max());
     return tests;
 }
 

@@ -59,9 +59,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -826,9 +828,8 @@ template <int W> class ColumnPass {
     // other in a circle. Every cell is filled by the same operations on the
     // same values as on one thread.
     bool runtwo(int blocks, SpanFinder& spans) {
-        std::atomic<int> found{1}; // spans are found up to this column
-        std::atomic<bool> failed{false};
-        std::atomic<int> next{0};    // the first block nobody has taken
+        std::atomic<int> found{1}; // spans are found up to this column; -1: the first pass gave up
+        std::atomic<int> next{0};  // the first block nobody has taken
         std::atomic<int> through{0}; // blocks before it are all done
         const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[blocks]);
         for (int b = 0; b < blocks; ++b)
@@ -836,38 +837,41 @@ template <int W> class ColumnPass {
         const auto block = [&](int b, BlockWork& work) {
             chains(b, work);
             const int needs = work.reads < 2 ? -1 : (work.reads - 2) / LANES;
-            for (int spins = 0; through.load() <= needs;)
-                spin(spins);
+            waitfor(through, [needs](int t) { return t > needs; });
             scan(b, work);
             // Whoever finds the next block done moves `through` past it.
             done[b].store(true);
+            bool moved = false;
             for (int t = through.load(); t < blocks && done[t].load();)
-                if (through.compare_exchange_weak(t, t + 1)) ++t;
+                if (through.compare_exchange_weak(t, t + 1)) {
+                    ++t;
+                    moved = true;
+                }
+            if (moved) through.notify_all();
         };
         std::thread worker([&] {
             for (int from = 2; from <= cells_.n; from += CHUNK) {
                 const int to = std::min(cells_.n, from + CHUNK - 1);
                 if (!spans.chunk(from, to)) {
-                    failed.store(true, std::memory_order_release);
+                    publish(found, -1);
                     return;
                 }
-                found.store(to, std::memory_order_release);
+                publish(found, to);
             }
             for (int b = next.fetch_add(1); b < blocks; b = next.fetch_add(1))
                 block(b, work_.theirs);
         });
         bool whole = true;
-        for (int spins = 0;;) {
+        for (;;) {
             int b = next.load();
             if (b >= blocks) break;
-            if (top(b) <= found.load(std::memory_order_acquire)) {
-                if (next.compare_exchange_weak(b, b + 1)) block(b, work_.mine);
-            } else if (failed.load(std::memory_order_acquire)) {
+            const int need = top(b);
+            const int f = waitfor(found, [need](int v) { return v < 0 || v >= need; });
+            if (f < 0) {
                 whole = false;
                 break;
-            } else {
-                spin(spins);
             }
+            if (next.compare_exchange_weak(b, b + 1)) block(b, work_.mine);
         }
         worker.join();
         return whole;
@@ -1030,15 +1034,23 @@ ChainWidth quicker(ChainWidth a, ChainWidth b) {
     return bestb < besta ? b : a;
 }
 
+// The widest ways this processor has, unless MORVIK_MINVAR_VECTORS asks
+// for a narrower one ("avx2" or "pairs"): every way gives the same bits, so
+// this only lets their speed be compared, and the narrow ones be tested,
+// on a processor that has the wide one.
 ChainWidth widest() {
-    static const ChainWidth chosen = [] {
-        if (chainwidthsupported(ChainWidth::avx512))
-            return quicker(ChainWidth::avx512, ChainWidth::avx512fma);
-        if (chainwidthsupported(ChainWidth::avx2))
-            return quicker(ChainWidth::avx2, ChainWidth::avx2fma);
-        return ChainWidth::pairs;
-    }();
-    return chosen;
+    const char* const asked = std::getenv("MORVIK_MINVAR_VECTORS");
+    const std::string_view want = asked ? asked : "";
+    if (want == "pairs") return ChainWidth::pairs;
+    if (want != "avx2" && chainwidthsupported(ChainWidth::avx512)) {
+        static const ChainWidth chosen = quicker(ChainWidth::avx512, ChainWidth::avx512fma);
+        return chosen;
+    }
+    if (chainwidthsupported(ChainWidth::avx2)) {
+        static const ChainWidth chosen = quicker(ChainWidth::avx2, ChainWidth::avx2fma);
+        return chosen;
+    }
+    return ChainWidth::pairs;
 }
 
 } // namespace

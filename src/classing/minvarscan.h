@@ -5,28 +5,49 @@
 
 #include "state/appstate.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <span>
-#include <thread>
 
 namespace morvik {
 
-// Whether a table is large enough for a second thread to pay, and the
-// processor has room for one.
+// The processors this process may run on now: those its affinity mask
+// allows, fewer where a cgroup CPU quota caps it. At least 1.
+int usablecpus();
+
+// Whether a table is large enough for a second thread to pay, and a second
+// processor is there to run it: a thread that has to share one with its
+// partner only makes each wait for the other.
 inline bool twothreads(int n) {
-    return n >= 4096 && std::thread::hardware_concurrency() >= 2;
+    return n >= 4096 && usablecpus() >= 2;
 }
 
-// A short wait for the other thread, which is working on what this one
-// needs; a long one gives the processor up now and then.
-inline void spin(int& spins) {
+// Waits until done(a) holds, for a value the other thread publishes with
+// a store and a notify_all. It is usually about to, so the wait spins a
+// little; then it blocks, as the other thread may not be running at all
+// on a busy machine. Returns the value that satisfied done.
+template <class T, class Done> T waitfor(const std::atomic<T>& a, Done done) {
+    for (int spins = 0; spins < 2000; ++spins) { // some tens of microseconds
+        const T v = a.load(std::memory_order_acquire);
+        if (done(v)) return v;
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+        __builtin_ia32_pause();
 #endif
-    if (++spins % 256 == 0) std::this_thread::yield();
+    }
+    for (;;) {
+        const T v = a.load(std::memory_order_acquire);
+        if (done(v)) return v;
+        a.wait(v, std::memory_order_acquire);
+    }
+}
+
+// Publishes v for waitfor.
+template <class T> void publish(std::atomic<T>& a, T v) {
+    a.store(v, std::memory_order_release);
+    a.notify_all();
 }
 
 // The rounding terms of both scans' error bounds.

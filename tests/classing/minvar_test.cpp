@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <cstdlib>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -313,6 +317,111 @@ INSTANTIATE_TEST_SUITE_P(Widths, ChainWidths,
                                          WidthCase{"Avx512", ChainWidth::avx512},
                                          WidthCase{"Avx512Fma", ChainWidth::avx512fma}),
                          CaseName{});
+
+// Where the engine may run: as the dispatch picks, on one allowed
+// processor, and at the narrower vector widths the environment can force.
+enum class Setting { chosen, onecpu, avx2, pairs };
+constexpr struct {
+    Setting setting;
+    const char* name;
+} SETTINGS[] = {{Setting::chosen, "chosen"},
+                {Setting::onecpu, "one processor"},
+                {Setting::avx2, "forced AVX2"},
+                {Setting::pairs, "forced pairs"}};
+
+// minvarlimits under `setting`, putting back the affinity and environment.
+void minvarunder(Setting setting, AppState& s) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    if (setting == Setting::onecpu) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        EXPECT_EQ(usablecpus(), 1);
+    }
+    if (setting == Setting::avx2) setenv("MORVIK_MINVAR_VECTORS", "avx2", 1);
+    if (setting == Setting::pairs) setenv("MORVIK_MINVAR_VECTORS", "pairs", 1);
+    minvarlimits(s);
+    unsetenv("MORVIK_MINVAR_VECTORS");
+    EXPECT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+}
+
+struct TieCase {
+    const char* name;
+    int n;
+    std::function<std::vector<double>(std::mt19937_64&, int)> values;
+};
+
+std::vector<double> draws(std::mt19937_64& rng, int n, const Shape& draw) {
+    return drawvalues(rng, draw, n);
+}
+
+class MinVarTies : public testing::TestWithParam<TieCase> {};
+
+// Runs of equal values tie over every position inside them, and which one
+// the plain programme keeps depends on how its sums round; each setting must
+// keep the same, on one thread (n < 4096) or two.
+TEST_P(MinVarTies, MatchThePlainLoopsInEverySetting) {
+    std::mt19937_64 rng(std::hash<std::string>{}(GetParam().name));
+    const AppState start = classedstate(GetParam().values(rng, GetParam().n), 15);
+    AppState plain = start;
+    plainminvarlimits(plain);
+    for (const auto& setting : SETTINGS) {
+        SCOPED_TRACE(setting.name);
+        AppState fast = start;
+        ASSERT_NO_FATAL_FAILURE(minvarunder(setting.setting, fast));
+        ASSERT_NO_FATAL_FAILURE(expectsamecells(fast, plain));
+        ASSERT_NO_FATAL_FAILURE(expectsamebits(fast.classlow, plain.classlow, "classlow"));
+        ASSERT_NO_FATAL_FAILURE(expectsamebits(fast.classhigh, plain.classhigh, "classhigh"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MinVarTies,
+    testing::Values(
+        TieCase{"TwoValues", 4200,
+                [](std::mt19937_64& r, int n) {
+                    return draws(r, n, [](std::mt19937_64& g) { return double(among(g, 0, 1)); });
+                }},
+        TieCase{"ThreeValues", 4200,
+                [](std::mt19937_64& r, int n) {
+                    return draws(r, n, [](std::mt19937_64& g) { return double(among(g, 0, 2)); });
+                }},
+        // Ten whole numbers over a table of counties, and over two threads.
+        TieCase{"TenCounts", 3142,
+                [](std::mt19937_64& r, int n) {
+                    return draws(r, n, [](std::mt19937_64& g) { return double(among(g, 0, 9)); });
+                }},
+        TieCase{"TenCountsTwoThreads", 4500,
+                [](std::mt19937_64& r, int n) {
+                    return draws(r, n, [](std::mt19937_64& g) { return double(among(g, 0, 9)); });
+                }},
+        // Twenty tenths: the sums round.
+        TieCase{"TwentyTenths", 4500,
+                [](std::mt19937_64& r, int n) {
+                    return draws(r, n, [](std::mt19937_64& g) { return among(g, 10, 29) / 10.0; });
+                }},
+        // Runs of hundreds of positions, longer than any block of lanes,
+        // between values that all differ.
+        TieCase{"LongRunsAmongDistinct", 4500,
+                [](std::mt19937_64& r, int n) {
+                    return draws(r, n, [](std::mt19937_64& g) {
+                        return among(g, 0, 1) ? among(g, 1, 5) * 20.5
+                                              : std::uniform_real_distribution<double>(0, 120)(g);
+                    });
+                }},
+        // One run over columns 1990..2110, where the second thread's first
+        // pass hands its first chunk of columns over, among tenths.
+        TieCase{"RunAcrossTheThreads", 4500,
+                [](std::mt19937_64&, int n) {
+                    std::vector<double> v(static_cast<std::size_t>(n));
+                    for (int i = 0; i < n; ++i)
+                        v[static_cast<std::size_t>(i)] =
+                            0.1 * (i - (std::clamp(i, 1989, 2109) - 1989));
+                    return v;
+                }}),
+    CaseName{});
 
 struct ExactCase {
     const char* name;
