@@ -9,9 +9,10 @@
 //   bestcost(1, l) = d, firstindex(1, l) = 1
 //
 // with bestcost(1, 1) = 0, every other cell +infinity and firstindex(c, 1) = 1.
-// Both scans here leave every cell of both matrices exactly as that
-// programme does. Their sums round as its sums do: chained down from l, or,
-// when no sum rounds at all, from prefix sums.
+// Every scan here leaves every cell of both matrices exactly as that
+// programme does (see scan() for which runs when). Their sums round as its
+// sums do: chained down from l, or, when no sum rounds at all, from prefix
+// sums.
 
 #include "classing/classing.h"
 #include "classing/minvarscan.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <span>
@@ -73,6 +75,22 @@ int cgroupcap(int cpus) {
 
 } // namespace
 
+bool twothreads(int n) {
+    if (const char* asked = std::getenv("MORVIK_MINVAR_THREADS")) return asked[0] == '2';
+    if (n < 4096) return false;
+    const int cpus = usablecpus();
+    if (cpus < 2) return false;
+    // The fourth field of /proc/loadavg counts the threads runnable now,
+    // this one among them.
+    std::ifstream load("/proc/loadavg");
+    double average = 0;
+    int runnable = 0;
+    char slash = 0;
+    if (load >> average >> average >> average >> runnable >> slash && slash == '/')
+        return runnable < cpus;
+    return true;
+}
+
 int usablecpus() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -109,11 +127,75 @@ void startcells(const MinVarCells& m) {
     std::fill(m.firstrow(1) + 1, m.firstrow(1) + m.n + 1, std::int16_t{1});
 }
 
+namespace {
+
+// The plain programme itself, for values that no import lets through: not
+// ascending, or so large that squares and sums may overflow. Costs may then
+// be NaN, and a NaN candidate replaces whatever came before it, so only the
+// plain order gives the plain cells.
+std::int64_t plainloops(const MinVarCells& m, std::span<const double> x) {
+    for (int l = 2; l <= m.n; ++l) {
+        double s1 = 0;
+        double s2 = 0;
+        double d = 0;
+        for (int i = l; i >= 1; --i) {
+            s2 += x[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
+            s1 += x[static_cast<std::size_t>(i)];
+            d = s2 - s1 * s1 / (l - i + 1);
+            for (int c = 2; i > 1 && c <= m.k; ++c) {
+                const double cand = d + m.costrow(c - 1)[i - 1];
+                if (!(m.costrow(c)[l] < cand)) {
+                    m.costrow(c)[l] = cand;
+                    m.firstrow(c)[l] = static_cast<std::int16_t>(i);
+                }
+            }
+        }
+        m.costrow(1)[l] = d;
+    }
+    return std::int64_t{m.k - 1} * m.n * (m.n - 1) / 2;
+}
+
+// Which scan fills the cells, and why, in order; each leaves every cell as
+// the plain programme does, or gives up with the cells at their start
+// values for the next.
+std::int64_t scan(const MinVarCells& cells, std::span<const double> x, ChainWidth width,
+                  bool exactsums) {
+    std::int64_t tests = 0;
+    // 1. No running sum rounds (whole numbers, mostly): every d comes from
+    //    prefix sums, and each row is searched in O(n log n), unless
+    //    near-ties are so many that the full scan is quicker.
+    if (exactsums && sumsareexact(x)) {
+        if (exactscan(cells, x, tests)) return tests;
+        return tests + fullscan(cells, x, width);
+    }
+    // 2. Sums that round: the near-set scan chains the sums the cells
+    //    need, where its error bounds leave near sets narrow enough to pay;
+    // 3. where they do not (a large common offset, many equal values),
+    //    the full scan takes every candidate the bounds cannot rule out;
+    // 4. values outside what imports accept: the plain loops.
+    switch (nearscan(cells, x, width, tests)) {
+    case NearScan::done:
+        return tests;
+    case NearScan::unbounded:
+    case NearScan::toowide:
+        return tests + fullscan(cells, x, width);
+    case NearScan::unsuited:
+        break;
+    }
+    return tests + plainloops(cells, x);
+}
+
+} // namespace
+
+std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> x, ChainWidth width) {
+    return scan(cells, x, width, false);
+}
+
 std::int64_t minvarlimits(AppState& s) {
     if (s.nclasses < 1 || s.nobs < s.nclasses) return 0;
     const MinVarCells cells = setupcells(s);
     const std::span<const double> x(s.obsvalue.data(), static_cast<std::size_t>(s.nobs) + 1);
-    const std::int64_t tests = sumsareexact(x) ? exactscan(cells, x) : chainedscan(cells, x);
+    const std::int64_t tests = scan(cells, x, ChainWidth::best, true);
     minvarbacktrack(s);
     return tests;
 }

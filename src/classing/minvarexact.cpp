@@ -96,6 +96,9 @@ double nearspread(const double* prev, int c, int n, double p2) {
     double most = 0;
     for (int j = c - 1; j < n; ++j)
         most = std::max(most, std::fabs(prev[j]));
+    // DELTA >= eps at the least plus eps at the winner, each at most
+    // 4.003 u S2 + u |C| + 3 ETA with S2 <= p2 and |C| <= p2 + most: 16 u
+    // (p2 + most) + 16 ETA holds both with room; 3 DELTA, as above.
     return 3 * (16 * U * (p2 + most) + 16 * ETA);
 }
 
@@ -233,7 +236,7 @@ bool valuesumsexact(std::span<const double> x) {
     return true;
 }
 
-std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x) {
+bool exactscan(const MinVarCells& cells, std::span<const double> x, std::int64_t& tests) {
     const int n = cells.n;
     // Kept from call to call, as the near-set scan keeps its own (see there).
     static thread_local struct {
@@ -250,7 +253,7 @@ std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x) {
     fallingreciprocals(n, work.recip);
     std::vector<double>& scratch = work.scratch;
     scratch.resize(static_cast<std::size_t>(n) + 1);
-    std::int64_t tests = 0;
+    tests = 0;
     // Where many values are equal, candidates tie over whole runs of them
     // and every near set spans its run: past 256 tests a cell on average,
     // some twenty times the usual, the full scan is quicker.
@@ -264,10 +267,10 @@ std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x) {
         tests += row.tests();
         if (!row.done()) {
             startcells(cells);
-            return tests + fullscan(cells, x, ChainWidth::best);
+            return false;
         }
     }
-    return tests;
+    return true;
 }
 
 } // namespace morvik

@@ -154,13 +154,26 @@ void nearspreads(const Sums& s, int n, Spreads& out) {
     for (int l = 1; l <= n; ++l) {
         const double q = s.p2[static_cast<std::size_t>(l)];
         const double largest = s.most[static_cast<std::size_t>(l)];
+        // E: (3w + 1)(1 + 4e-12) <= 4 (l + 1) for w <= l; w + 3 halves of
+        // ETA <= l + 3 of them.
         const double e = 4.0 * (l + 1) * U * q + (l + 3) * ETA;
+        // G: E, and d + B (below 2 q) rounding by u 2 q, its underflow by ETA.
         const double g = e + 2 * U * q + ETA;
+        // d1: each prefix sum of values off by gamma_l A <= 1.0005 (l + 1) u A
+        // (l u <= 4e-12), a difference of two by twice that.
         const double d1 = 2.001 * (l + 1) * U * s.pabs[static_cast<std::size_t>(l)];
+        // Eq: the squares' difference as d1 with q for A; s1^2 / w off by
+        // d1 (2 M + d1); the square, the rounded reciprocal, its product and
+        // the subtraction, u times values below 2 q + 2 d1^2 each, 20 with
+        // room; four underflows.
         const double eq =
             2.001 * (l + 1) * U * q + d1 * (2 * largest + d1) + 20 * U * (q + d1 * d1) + 4 * ETA;
+        // epsq: Eq, and the addition of Q(c - 1, i - 1) rounding by u times
+        // a sum below 5 q, underflow ETA.
         const double epsq = eq + 5 * U * q + ETA;
-        // spread = 4 (2 epsb + 2 epsq), epsb = e + (c - 1) (g + epsq) + 2.1 u q + ETA
+        // spread = 4 (2 epsb + 2 epsq), epsb = e + (c - 1) (g + epsq) + 2.1 u q + ETA:
+        // the tested candidate's sum (below 2.1 q) rounding once more; the 4
+        // covers the rounding of these sums and of q and A (low by l u at most).
         out.fixed[static_cast<std::size_t>(l)] = 4 * (2 * (e + 2.1 * U * q + ETA) + 2 * epsq);
         out.perclass[static_cast<std::size_t>(l)] = 8 * (g + epsq);
     }

@@ -19,18 +19,18 @@ namespace morvik {
 int usablecpus();
 
 // Whether a table is large enough for a second thread to pay, and a second
-// processor is there to run it: a thread that has to share one with its
-// partner only makes each wait for the other.
-inline bool twothreads(int n) {
-    return n >= 4096 && usablecpus() >= 2;
-}
+// processor is free to run it: allowed (usablecpus) and not taken by other
+// runnable threads just now. Two threads that must share one processor
+// only wait for each other, for milliseconds at each hand-over on a busy
+// machine. MORVIK_MINVAR_THREADS=1 or 2 decides instead (for the tests).
+bool twothreads(int n);
 
 // Waits until done(a) holds, for a value the other thread publishes with
 // a store and a notify_all. It is usually about to, so the wait spins a
 // little; then it blocks, as the other thread may not be running at all
 // on a busy machine. Returns the value that satisfied done.
 template <class T, class Done> T waitfor(const std::atomic<T>& a, Done done) {
-    for (int spins = 0; spins < 2000; ++spins) { // some tens of microseconds
+    for (int spins = 0; spins < 500; ++spins) { // some microseconds
         const T v = a.load(std::memory_order_acquire);
         if (done(v)) return v;
 #if defined(__x86_64__) || defined(__i386__)
@@ -142,9 +142,10 @@ bool sumsareexact(std::span<const double> x);
 bool valuesumsexact(std::span<const double> x);
 
 // Needs sumsareexact and the values in ascending order. Searches each row
-// over prefix sums in O(n log n) where near-ties are few, and hands over to
-// fullscan where they are many. Returns the number of candidates tested.
-std::int64_t exactscan(const MinVarCells& cells, std::span<const double> x);
+// over prefix sums in O(n log n) where near-ties are few; where they are
+// many, gives up with every cell at its start value and returns false.
+// tests receives the number of candidates tested.
+bool exactscan(const MinVarCells& cells, std::span<const double> x, std::int64_t& tests);
 
 // The widths the chains of chainedscan may run at: pairs of lanes on any
 // processor, four or eight with AVX2 or AVX-512, the squares' additions on
@@ -156,10 +157,9 @@ bool chainwidthsupported(ChainWidth width);
 // best on a processor that has it.
 bool eightlanes(ChainWidth width);
 
-// For any data: each class's sums are chained down from its end position,
-// as the plain programme chains them, and cells skip only candidates that
-// provably cannot win or tie; where no bound rules any out, fullscan tests
-// them all. Returns the number of candidates tested.
+// Any data, without the exact-sums search: the near-set scan, the full scan
+// where it gives up, the plain loops where neither applies. Returns the
+// number of candidates tested.
 std::int64_t chainedscan(const MinVarCells& cells, std::span<const double> x,
                          ChainWidth width = ChainWidth::best);
 

@@ -319,13 +319,15 @@ INSTANTIATE_TEST_SUITE_P(Widths, ChainWidths,
                          CaseName{});
 
 // Where the engine may run: as the dispatch picks, on one allowed
-// processor, and at the narrower vector widths the environment can force.
-enum class Setting { chosen, onecpu, avx2, pairs };
+// processor, on two threads however busy the machine, and at the narrower
+// vector widths the environment can force.
+enum class Setting { chosen, onecpu, twothreads, avx2, pairs };
 constexpr struct {
     Setting setting;
     const char* name;
 } SETTINGS[] = {{Setting::chosen, "chosen"},
                 {Setting::onecpu, "one processor"},
+                {Setting::twothreads, "two threads"},
                 {Setting::avx2, "forced AVX2"},
                 {Setting::pairs, "forced pairs"}};
 
@@ -340,10 +342,12 @@ void minvarunder(Setting setting, AppState& s) {
         ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
         EXPECT_EQ(usablecpus(), 1);
     }
+    if (setting == Setting::twothreads) setenv("MORVIK_MINVAR_THREADS", "2", 1);
     if (setting == Setting::avx2) setenv("MORVIK_MINVAR_VECTORS", "avx2", 1);
     if (setting == Setting::pairs) setenv("MORVIK_MINVAR_VECTORS", "pairs", 1);
     minvarlimits(s);
     unsetenv("MORVIK_MINVAR_VECTORS");
+    unsetenv("MORVIK_MINVAR_THREADS");
     EXPECT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
 
