@@ -110,15 +110,64 @@ void fallingreciprocals(int n, std::vector<double>& recip) {
         recip[j] = 1.0 / (n + 1 - j);
 }
 
+// Runs of equal values tie: a class boundary anywhere in a run may cost
+// the same. Where the plain d of every class inside a run is +0 (as it is
+// for whole numbers: each sum exact, s1 * s1 / w = s2), the candidates of
+// cell l at first positions i in l's run are 0 + B(i - 1) = B(i - 1), so
+// their winner is the least previous cost over the run so far, the lowest
+// position on ties: one running minimum per row instead of a test per
+// position.
+struct FlatRuns {
+    std::vector<int> from;       // from[l]: the first position of l's run where flat, else l + 1
+    std::vector<double> cost;    // cost[l]: the least of those candidates; +infinity where none
+    std::vector<int> at;         // at[l]: its lowest position
+    std::vector<double> scratch; // the plain d of the classes ending at a run's end
+
+    void find(const double* p1, const double* p2, std::span<const double> x, int n) {
+        from.assign(static_cast<std::size_t>(n) + 2, 0);
+        cost.assign(static_cast<std::size_t>(n) + 1, INF);
+        at.assign(static_cast<std::size_t>(n) + 1, 0);
+        for (int a = 1, b = 1; a <= n; a = b + 1) {
+            b = a;
+            while (b < n && x[static_cast<std::size_t>(b) + 1] == x[static_cast<std::size_t>(a)])
+                ++b;
+            // With exact sums d(i, l) depends only on the value and on
+            // l - i, so the classes a..a + w - 1 stand for all.
+            bool flat = true;
+            for (int w = 1; flat && w <= b - a + 1; ++w)
+                flat = std::bit_cast<std::uint64_t>(sqdev(p1, p2, a, a + w - 1)) == 0;
+            for (int l = a; l <= b; ++l)
+                from[l] = flat ? a : l + 1;
+        }
+    }
+
+    // cost and at for the row after prev; position 1 is no first position.
+    void least(const double* prev, int n) {
+        for (int l = 1; l <= n; ++l) {
+            if (from[l] > l) continue; // cost INF from find, never changed
+            const double cand = l >= 2 ? 0.0 + prev[l - 1] : INF;
+            if (l == from[l] || cand < cost[l - 1]) {
+                cost[l] = cand;
+                at[l] = l;
+            } else {
+                cost[l] = cost[l - 1];
+                at[l] = at[l - 1];
+            }
+        }
+    }
+};
+
 // Fills the cells (c, c..n) of one row from the row before it.
 class RowSearch {
   public:
     RowSearch(const PrefixSums& sums, const std::vector<double>& recip, const MinVarCells& cells,
-              int c, std::vector<double>& scratch, std::int64_t budget)
+              int c, std::vector<double>& scratch, FlatRuns& runs, std::int64_t budget)
         : p1_(sums.p1.data()), p2_(sums.p2.data()), recip_(recip.data()),
           prev_(cells.costrow(c - 1)), cost_(cells.costrow(c)), first_(cells.firstrow(c)),
-          quick_(scratch.data()), n_(cells.n),
-          spread_(nearspread(prev_, c, cells.n, sums.p2.back())), budget_(budget) {}
+          quick_(scratch.data()), runs_(runs), n_(cells.n),
+          spread_(nearspread(prev_, c, cells.n, sums.p2.back())), budget_(budget) {
+        runs.least(prev_, n_);
+    }
 
     // Cells a..b, whose near sets all lie within positions p..q; stops
     // past the budget of tests.
@@ -143,23 +192,35 @@ class RowSearch {
 
     // Cell l from positions p..q: the span that holds its near set, whose
     // candidates it tests from the top down, an equal one replacing. One
-    // position alone is the winner.
+    // position alone is the winner. Positions in l's flat run (see
+    // FlatRuns) are settled at once by their least, which a tested position
+    // below the run beats on a tie, being lower; they count as near when
+    // that least is.
     Near cell(int l, int p, int q) {
-        if (p == q) {
+        const int from = runs_.from[l];
+        const int top = std::min(q, from - 1); // p..top lie below the run
+        const double flat = runs_.cost[l];
+        if (top < p) {
+            cost_[l] = flat;
+            first_[l] = static_cast<std::int16_t>(runs_.at[l]);
+            ++tests_;
+            return {std::max(p, from), q};
+        }
+        if (p == top && from > l) {
             cost_[l] = sqdev(p1_, p2_, p, l) + prev_[p - 1];
             first_[l] = static_cast<std::int16_t>(p);
             ++tests_;
             return {p, p};
         }
-        const double limit = quickcandidates(l, p, q) + spread_;
+        const double limit = std::min(quickcandidates(l, p, top), flat) + spread_;
         int lo = p;
-        while (!(quick_[lo] <= limit))
+        while (lo <= top && !(quick_[lo] <= limit))
             ++lo;
-        int hi = q;
-        while (!(quick_[hi] <= limit))
+        int hi = top;
+        while (hi >= lo && !(quick_[hi] <= limit))
             --hi;
         double best = INF;
-        int at = hi;
+        int at = 0;
         for (int i = hi; i >= lo; --i) {
             const double cand = sqdev(p1_, p2_, i, l) + prev_[i - 1];
             if (!(best < cand)) {
@@ -167,10 +228,15 @@ class RowSearch {
                 at = i;
             }
         }
+        tests_ += (top - p + 1) + std::max(0, hi - lo + 1);
+        if (at == 0 || flat < best) {
+            best = flat;
+            at = runs_.at[l];
+            ++tests_;
+        }
         cost_[l] = best;
         first_[l] = static_cast<std::int16_t>(at);
-        tests_ += (q - p + 1) + (hi - lo + 1);
-        return {lo, hi};
+        return {lo <= hi ? lo : std::max(p, from), flat <= limit ? q : hi};
     }
 
     double quickcandidates(int l, int p, int q) const {
@@ -184,6 +250,7 @@ class RowSearch {
     double* cost_;
     std::int16_t* first_;
     double* quick_;
+    const FlatRuns& runs_;
     int n_;
     double spread_;
     std::int64_t budget_;
@@ -243,9 +310,11 @@ bool exactscan(const MinVarCells& cells, std::span<const double> x, std::int64_t
         PrefixSums sums;
         std::vector<double> recip;
         std::vector<double> scratch;
+        FlatRuns runs;
     } work;
     const PrefixSums& sums = work.sums;
     prefixsums(x, n, work.sums);
+    work.runs.find(sums.p1.data(), sums.p2.data(), x, n);
     double* const row1 = cells.costrow(1);
     for (int l = 2; l <= n; ++l)
         row1[l] = sqdev(sums.p1.data(), sums.p2.data(), 1, l);
@@ -262,7 +331,7 @@ bool exactscan(const MinVarCells& cells, std::span<const double> x, std::int64_t
         // Fewer positions than classes: every candidate is +infinity, and
         // the lowest position, 2, stays.
         std::fill(cells.firstrow(c) + 2, cells.firstrow(c) + c, std::int16_t{2});
-        RowSearch row(sums, recip, cells, c, scratch, budget);
+        RowSearch row(sums, recip, cells, c, scratch, work.runs, budget);
         row.solve(c, n, c, n);
         tests += row.tests();
         if (!row.done()) {

@@ -415,6 +415,21 @@ INSTANTIATE_TEST_SUITE_P(
                                               : std::uniform_real_distribution<double>(0, 120)(g);
                     });
                 }},
+        // Whole numbers: runs whose classes cost exactly 0, settled whole,
+        // between counts that all differ.
+        TieCase{"LongRunsAmongCounts", 4500,
+                [](std::mt19937_64& r, int n) {
+                    return draws(r, n, [](std::mt19937_64& g) {
+                        return double(among(g, 0, 1) ? among(g, 1, 5) * 100 : among(g, 0, 1000));
+                    });
+                }},
+        // Sums still exact, but s1 * s1 rounds: runs whose classes may not
+        // cost exactly 0.
+        TieCase{"RunsOfLargeCounts", 500,
+                [](std::mt19937_64& r, int n) {
+                    return draws(
+                        r, n, [](std::mt19937_64& g) { return 1e6 + among(g, 0, 3) * 999'999.0; });
+                }},
         // One run over columns 1990..2110, where the second thread's first
         // pass hands its first chunk of columns over, among tenths.
         TieCase{"RunAcrossTheThreads", 4500,
