@@ -39,6 +39,8 @@ std::vector<RawFeature> readfeatures(OGRLayer& layer, const std::vector<int>& fi
                                      GuardedRead& read) {
     std::vector<RawFeature> out;
     const double count = static_cast<double>(layer.GetFeatureCount(FALSE));
+    // Reserved, so that no late reallocation stalls the reports.
+    if (count > 0) out.reserve(static_cast<std::size_t>(count));
     layer.ResetReading();
     for (auto& feature : layer) {
         if (!read.report(count > 0 ? static_cast<double>(out.size()) / count : 0)) break;
@@ -137,6 +139,9 @@ LoadResult convert(BoundaryLayer layer, std::vector<RawFeature>& raws,
         return refused("The layer " + quoted(layer.name) + " cannot be projected.");
     layer.placement = projector.placement;
     layer.projection = projector.definition;
+    layer.features.reserve(raws.size());
+    for (TextColumn& c : layer.fields)
+        c.texts.reserve(raws.size());
     for (RawFeature& raw : raws) {
         if (!read.report(static_cast<double>(raw.number) / static_cast<double>(raws.size())))
             return refused(LOAD_CANCELLED);

@@ -12,6 +12,7 @@
 #include <ogrsf_frmts.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,8 +25,11 @@ using testing::HasSubstr;
 using testing::Not;
 namespace fs = std::filesystem;
 
+// One folder per process: the cases' files are made as the tests are listed,
+// and ctest runs each test in a process of its own, several at once.
 fs::path scratch(const std::string& name) {
-    const fs::path folder = fs::path(testing::TempDir()) / ("morvik_guard_" + name);
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("morvik_guard_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
