@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace morvik {
@@ -110,6 +111,49 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"Folder", MORVIK_BOUNDARYDATA, "not a plain file"},
         PathCase{"Fifo", fifo(), "not a plain file"}),
     CaseName{});
+
+// Field names as GDAL gives them for a file.
+std::vector<std::string> gdalfields(const std::string& path) {
+    GDALDatasetUniquePtr ds(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    std::vector<std::string> names;
+    if (!ds) return names;
+    OGRFeatureDefn* defn = ds->GetLayer(0)->GetLayerDefn();
+    for (int i = 0; i < defn->GetFieldCount(); ++i)
+        names.emplace_back(defn->GetFieldDefn(i)->GetNameRef());
+    return names;
+}
+
+TEST(BoundaryGuard, AGmlFileIsReadWithoutTheSchemaItNamesOrAGfsBesideIt) {
+    GDALAllRegister();
+    const fs::path folder = scratch("gml");
+    const std::string gml = (folder / "layer.gml").string();
+    GDALDatasetUniquePtr source(GDALDataset::Open(
+        (std::string(MORVIK_BOUNDARYDATA) + "/projected.geojson").c_str(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(source);
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GML");
+    GDALDatasetUniquePtr(
+        driver->CreateCopy(gml.c_str(), source.get(), FALSE, nullptr, nullptr, nullptr));
+    // The schema beside it renames a field: GDAL left to itself reads it.
+    const fs::path xsd = folder / "layer.xsd";
+    std::ifstream in(xsd);
+    std::string schema((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = schema.find("name=\"note\"");
+    ASSERT_NE(at, std::string::npos);
+    schema.replace(at, 11, "name=\"fromschema\"");
+    std::ofstream(xsd) << schema;
+    EXPECT_THAT(gdalfields(gml), testing::Contains("fromschema"));
+    fs::remove(folder / "layer.gfs");
+
+    const TableRead t = readattributes(gml, 0);
+    ASSERT_EQ(t.error, "");
+    std::vector<std::string> names;
+    for (const TableColumn& c : t.table.columns)
+        names.push_back(c.name);
+    EXPECT_THAT(names, testing::Contains("note"));
+    EXPECT_THAT(names, Not(testing::Contains("fromschema")));
+    EXPECT_EQ(loadlayer(gml, 0).layer.features.size(), 2u);
+    EXPECT_FALSE(fs::exists(folder / "layer.gfs")) << "a .gfs was written beside it";
+}
 
 TEST(BoundaryGuard, FeaturesTooFarOutToDrawAreLeftOutAndListed) {
     const LoadResult r = loadlayer(std::string(MORVIK_BOUNDARYDATA) + "/far.geojson", 0);
