@@ -3,6 +3,7 @@
 #include "classing/fit.h"
 #include "output/listing.h"
 #include "output/results.h"
+#include "output/tidy.h"
 #include "state/numforms.h"
 
 #include <array>
@@ -147,6 +148,8 @@ std::string render(const AppState& s, Format format) {
         return reportoutput(s);
     case Format::Listing:
         return listingoutput(s);
+    case Format::Tidy:
+        return tidytable(s, classtable(s));
     case Format::Results:
         break;
     }

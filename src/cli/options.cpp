@@ -22,7 +22,7 @@ namespace {
 
 // In the order of the classing window's list: method m is METHODS[m - 1].
 const std::vector<std::string> METHODS{"equal", "quantiles", "stdev", "minvar", "user"};
-const std::vector<std::string> FORMATS{"results", "json", "report", "listing"};
+const std::vector<std::string> FORMATS{"results", "json", "report", "listing", "tidy"};
 
 // The texts as given, before they become Options.
 struct Raw {
@@ -33,6 +33,7 @@ struct Raw {
     std::string target;
     std::string svg, png, pdf;
     std::string palette{DEFAULT_SCHEME};
+    std::string scale;
 };
 
 std::string usage() {
@@ -46,7 +47,7 @@ Parsed usageerror(const std::string& message) {
 }
 
 void addclassing(CLI::App& app, Options& o, Raw& raw) {
-    app.add_option("DATAFILE", o.datafile, "The data file; \"-\" reads standard input")->required();
+    app.add_option("DATAFILE", o.datafile, "The data file; \"-\" reads standard input");
     app.add_option("-k,--classes", o.classes, "Number of classes, 1 to 15")
         ->check(CLI::Range(1, MAXCLASSES))
         ->capture_default_str();
@@ -57,6 +58,23 @@ void addclassing(CLI::App& app, Options& o, Raw& raw) {
                    "For --method user: low:high pairs, comma-separated, e.g. 0:5e6,5000001:2e7");
     app.add_option("-t,--title", raw.title,
                    "The data title (default: the file name without its extension)");
+}
+
+// A table with a header instead of a data file, and the variable to class.
+void addtable(CLI::App& app, Options& o, Raw& raw) {
+    app.add_option("--table", o.table,
+                   "Instead of DATAFILE: a CSV or TSV file with a header row; \"-\" reads "
+                   "standard input")
+        ->type_name("FILE");
+    app.add_option("--id", o.variable.key, "With --table: the column of the keys")
+        ->type_name("COLUMN");
+    app.add_option("--value", o.variable.value, "With --table: the column to class")
+        ->type_name("COLUMN");
+    app.add_option("--per", o.variable.per, "With --table: the column to divide the value by")
+        ->type_name("COLUMN");
+    app.add_option("--scale", raw.scale,
+                   "With --per: multiply the ratio by 1, 100, 1000, 10000 or 100000")
+        ->type_name("N");
 }
 
 void addoutput(CLI::App& app, Options& o, Raw& raw) {
@@ -140,11 +158,33 @@ std::optional<std::string> takelimits(Options& o, const Raw& raw, bool classesgi
     return std::nullopt;
 }
 
+std::optional<double> wholenumber(std::string_view text);
+
+// One source of observations: DATAFILE, or --table with its columns.
+std::optional<std::string> takesource(Options& o, const Raw& raw, const CLI::App& app) {
+    const bool file = app.count("DATAFILE") > 0;
+    const bool table = app.count("--table") > 0;
+    if (file && table) return "give DATAFILE or --table, not both";
+    if (!file && !table) return "DATAFILE or --table is required";
+    if (!table) {
+        for (const char* name : {"--id", "--value", "--per", "--scale"})
+            if (app.count(name) > 0) return std::string(name) + " belongs to --table";
+        return std::nullopt;
+    }
+    if (o.variable.key.empty()) return "--table needs --id";
+    if (o.variable.value.empty()) return "--table needs --value";
+    if (app.count("--scale") == 0) return std::nullopt;
+    if (o.variable.per.empty()) return "--scale belongs to --per";
+    const auto scale = wholenumber(raw.scale);
+    if (!scale || std::find(SCALES.begin(), SCALES.end(), *scale) == SCALES.end())
+        return "--scale: \"" + raw.scale + "\" is not 1, 100, 1000, 10000 or 100000";
+    o.variable.scale = *scale;
+    return std::nullopt;
+}
+
 int positionin(const std::vector<std::string>& names, const std::string& name) {
     return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
 }
-
-std::optional<double> wholenumber(std::string_view text);
 
 std::optional<std::string> taketarget(Options& o, const Raw& raw, bool targetgiven) {
     if (!targetgiven) return std::nullopt;
@@ -163,11 +203,14 @@ std::optional<std::string> finish(Options& o, const Raw& raw, const CLI::App& ap
     const bool outputgiven = app.count("--output") > 0;
     o.method = positionin(METHODS, raw.method) + 1;
     o.format = static_cast<Format>(positionin(FORMATS, raw.format));
+    if (auto fault = takesource(o, raw, app)) return fault;
     if (auto fault = takelimits(o, raw, classesgiven)) return fault;
     if (auto fault = taketarget(o, raw, app.count("--target") > 0)) return fault;
     if (auto fault = takemap(o.map, raw, app)) return fault;
     // The state holds UTF-8; other bytes are read as the import reads old files.
-    const std::string title = titlegiven ? raw.title : defaulttitle(o.datafile);
+    const std::string title = titlegiven        ? raw.title
+                              : o.table.empty() ? defaulttitle(o.datafile)
+                                                : variabletitle(o.variable);
     o.title = isvalidutf8(title) ? title : cp1252toutf8(title);
     o.outputgiven = outputgiven && o.output != "-";
     return std::nullopt;
@@ -219,6 +262,7 @@ Parsed parseargs(const std::vector<std::string>& args) {
     Parsed parsed;
     Raw raw;
     addclassing(app, parsed.options, raw);
+    addtable(app, parsed.options, raw);
     addoutput(app, parsed.options, raw);
     addmap(app, parsed.options, raw);
     addcompare(app, parsed.options, raw);

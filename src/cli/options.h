@@ -2,6 +2,7 @@
 // What morvik-classify was asked to do, read from its arguments.
 
 #include "classing/compare.h"
+#include "import/table.h"
 
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ enum ExitCode : int {
     EXIT_UNWRITABLE = 4,
 };
 
-enum class Format { Results, Json, Report, Listing };
+enum class Format { Results, Json, Report, Listing, Tidy };
 
 // The files a map is exported to.
 enum class MapFormat { Svg, Png, Pdf };
@@ -57,6 +58,8 @@ struct Options {
     bool compare = false;
     double target = DEFAULT_GVF_TARGET;
     MapOptions map;
+    std::string table; // --table instead of datafile; "-" reads standard input
+    Variable variable; // with table: --id, --value, --per, --scale
 };
 
 // Either options to run with, or a text to print and the code to exit with:
