@@ -37,7 +37,7 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The delimiter that the header line uses most, outside quotes; 0 for none.
+// The delimiter that the header line uses most, outside quotes; a comma for none.
 // On a tie tab wins, then semicolon: their files may hold commas in numbers.
 char finddelimiter(std::string_view text) {
     std::size_t tabs = 0, semicolons = 0, commas = 0;
@@ -50,8 +50,7 @@ char finddelimiter(std::string_view text) {
         semicolons += c == ';';
         commas += c == ',';
     }
-    if (tabs == 0 && semicolons == 0 && commas == 0) return 0;
-    if (tabs >= semicolons && tabs >= commas) return '\t';
+    if (tabs > 0 && tabs >= semicolons && tabs >= commas) return '\t';
     return semicolons >= commas ? ';' : ',';
 }
 
@@ -190,18 +189,17 @@ Stop parsetext(std::string_view text, Table& t, std::string& error, bool cut) {
         error = t.source + ": the file is empty";
         return Stop::Fault;
     }
-    const char delimiter = finddelimiter(text);
-    if (delimiter == 0) {
-        error = at(t.source, 1) + "no comma, semicolon or tab separates the column names";
-        return Stop::Fault;
-    }
-    RecordReader reader(text, delimiter);
+    RecordReader reader(text, finddelimiter(text));
     std::vector<Field> fields;
     std::size_t start = 0;
     std::size_t faultfield = 0;
     if (auto fault = reader.next(fields, start, faultfield)) {
         error = at(t.source, start) + *fault;
         return cut ? Stop::RanOut : Stop::Fault;
+    }
+    if (fields.size() < 2) {
+        error = at(t.source, 1) + "no comma, semicolon or tab separates the column names";
+        return Stop::Fault;
     }
     if (auto fault = takeheader(t, fields)) {
         error = *fault;
