@@ -67,7 +67,7 @@ std::string widetable(int n) {
             if (c == 3 && i % 50 == 0)
                 text += ",NA";
             else if (c == 4)
-                text += ",\"" + std::to_string(static_cast<long long>(v) / 1000 + 1) + ",000\"";
+                text += ",\"" + std::to_string(static_cast<long long>(v) % 999 + 1) + ",000\"";
             else
                 text += "," + std::to_string(v);
         }

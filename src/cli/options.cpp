@@ -34,6 +34,7 @@ struct Raw {
     std::string svg, png, pdf;
     std::string palette{DEFAULT_SCHEME};
     std::string scale;
+    std::string writelayer;
 };
 
 std::string usage() {
@@ -68,9 +69,16 @@ void addtable(CLI::App& app, Options& o, Raw& raw) {
         ->type_name("FILE");
     app.add_option("--id", o.variable.key, "With --table: the column of the keys")
         ->type_name("COLUMN");
-    app.add_option("--value", o.variable.value, "With --table: the column to class")
+    app.add_option("--layer", o.layer,
+                   "Instead of DATAFILE: the attributes of a boundary layer, keyed by --key; "
+                   "--map defaults to it")
+        ->type_name("FILE");
+    app.add_option("--layer-name", o.layername, "With --layer: the layer (default: the first)")
+        ->type_name("NAME");
+    app.add_option("--value", o.variable.value, "With --table or --layer: the column to class")
         ->type_name("COLUMN");
-    app.add_option("--per", o.variable.per, "With --table: the column to divide the value by")
+    app.add_option("--per", o.variable.per,
+                   "With --table or --layer: the column to divide the value by")
         ->type_name("COLUMN");
     app.add_option("--scale", raw.scale,
                    "With --per: multiply the ratio by 1, 100, 1000, 10000 or 100000")
@@ -104,8 +112,13 @@ void addmap(CLI::App& app, Options& o, Raw& raw) {
     for (const MapFileOption& f : MAPFILES)
         app.add_option(f.name, raw.*f.path, f.help)->type_name("FILE");
     app.add_option("--key", o.map.key,
-                   "With --map: the boundary field to join on (default: the one with most matches)")
+                   "With --map: the boundary field to join on (default: the one with most "
+                   "matches); with --layer also the observations' key")
         ->type_name("FIELD");
+    app.add_option("--write-layer", raw.writelayer,
+                   "With --map or --layer: write the layer with value, class and colour fields "
+                   "added as a GeoPackage to FILE")
+        ->type_name("FILE");
     app.add_option("--palette", raw.palette, "With --map: a ColorBrewer scheme")
         ->type_name("NAME")
         ->capture_default_str();
@@ -124,16 +137,26 @@ void addcompare(CLI::App& app, Options& o, Raw& raw) {
         compare->excludes(app.get_option(name));
 }
 
-std::optional<std::string> takemap(MapOptions& m, const Raw& raw, const CLI::App& app) {
-    m.wanted = app.count("--map") > 0;
-    if (!m.wanted) {
-        for (const char* name : {"--svg", "--png", "--pdf", "--key", "--palette"})
+// With --layer the map is that layer unless --map names another file.
+std::optional<std::string> takemap(Options& o, const Raw& raw, const CLI::App& app) {
+    MapOptions& m = o.map;
+    const bool layer = !o.layer.empty();
+    if (app.count("--map") == 0 && !layer) {
+        for (const char* name : {"--svg", "--png", "--pdf", "--key", "--palette", "--write-layer"})
             if (app.count(name) > 0) return std::string(name) + " belongs to --map";
         return std::nullopt;
     }
+    if (layer && (m.boundary.empty() || m.boundary == o.layer)) {
+        m.boundary = o.layer;
+        m.layername = o.layername;
+        m.byrow = true;
+    }
     for (const MapFileOption& f : MAPFILES)
         if (app.count(f.name) > 0) m.files.push_back({f.format, raw.*f.path});
-    if (m.files.empty()) return "--map needs --svg, --png or --pdf";
+    m.writelayer = raw.writelayer;
+    if (app.count("--write-layer") > 0 && m.writelayer.empty()) return "--write-layer: no FILE";
+    m.wanted = !m.files.empty() || !m.writelayer.empty();
+    if (!m.wanted && !layer) return "--map needs --svg, --png, --pdf or --write-layer";
     if (findscheme(raw.palette) == nullptr)
         return "--palette: \"" + raw.palette + "\" is not a ColorBrewer scheme";
     m.palette = raw.palette;
@@ -160,19 +183,28 @@ std::optional<std::string> takelimits(Options& o, const Raw& raw, bool classesgi
 
 std::optional<double> wholenumber(std::string_view text);
 
-// One source of observations: DATAFILE, or --table with its columns.
+// One source of observations: DATAFILE, --table or --layer with its columns.
 std::optional<std::string> takesource(Options& o, const Raw& raw, const CLI::App& app) {
     const bool file = app.count("DATAFILE") > 0;
     const bool table = app.count("--table") > 0;
-    if (file && table) return "give DATAFILE or --table, not both";
-    if (!file && !table) return "DATAFILE or --table is required";
-    if (!table) {
-        for (const char* name : {"--id", "--value", "--per", "--scale"})
+    const bool layer = app.count("--layer") > 0;
+    if (file + table + layer > 1) return "give one of DATAFILE, --table and --layer";
+    if (!file && !table && !layer) return "DATAFILE or --table is required";
+    if (!layer && app.count("--layer-name") > 0) return "--layer-name belongs to --layer";
+    if (!table && app.count("--id") > 0) return "--id belongs to --table";
+    if (file) {
+        for (const char* name : {"--value", "--per", "--scale"})
             if (app.count(name) > 0) return std::string(name) + " belongs to --table";
         return std::nullopt;
     }
+    if (layer) {
+        if (o.map.key.empty()) return "--layer needs --key";
+        if (o.layer.empty()) return "--layer: no FILE";
+        o.variable.key = o.map.key;
+    }
+    const std::string source = table ? "--table" : "--layer";
     if (o.variable.key.empty()) return "--table needs --id";
-    if (o.variable.value.empty()) return "--table needs --value";
+    if (o.variable.value.empty()) return source + " needs --value";
     if (app.count("--scale") == 0) return std::nullopt;
     if (o.variable.per.empty()) return "--scale belongs to --per";
     const auto scale = wholenumber(raw.scale);
@@ -206,11 +238,13 @@ std::optional<std::string> finish(Options& o, const Raw& raw, const CLI::App& ap
     if (auto fault = takesource(o, raw, app)) return fault;
     if (auto fault = takelimits(o, raw, classesgiven)) return fault;
     if (auto fault = taketarget(o, raw, app.count("--target") > 0)) return fault;
-    if (auto fault = takemap(o.map, raw, app)) return fault;
+    if (auto fault = takemap(o, raw, app)) return fault;
+    if (o.compare && o.map.wanted) return "--compare does not go with a map or --write-layer";
     // The state holds UTF-8; other bytes are read as the import reads old files.
-    const std::string title = titlegiven        ? raw.title
-                              : o.table.empty() ? defaulttitle(o.datafile)
-                                                : variabletitle(o.variable);
+    const bool fromtable = !o.table.empty() || !o.layer.empty();
+    const std::string title = titlegiven  ? raw.title
+                              : fromtable ? variabletitle(o.variable)
+                                          : defaulttitle(o.datafile);
     o.title = isvalidutf8(title) ? title : cp1252toutf8(title);
     o.outputgiven = outputgiven && o.output != "-";
     return std::nullopt;

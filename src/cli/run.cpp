@@ -38,9 +38,13 @@ ImportResult importstream(AppState& s, std::istream& in, const std::string& titl
 }
 
 // The rows left out go to err, the keys on one line.
-Outcome readtable(AppState& s, const Options& o, std::istream& in, std::ostream& err) {
+Outcome readtable(AppState& s, const Options& o, std::istream& in, std::ostream& err,
+                  MapMaker* maker) {
     TableRead read;
-    if (o.table == "-") {
+    if (!o.layer.empty()) {
+        if (maker == nullptr) return Failure{EXIT_USAGE, std::string(LAYER_ELSEWHERE)};
+        read = maker->attributes(o.layer, o.layername);
+    } else if (o.table == "-") {
         std::string bytes;
         if (auto refused = readstream(in, bytes))
             return Failure{EXIT_UNREADABLE, "stdin: " + refused->message};
@@ -60,8 +64,9 @@ Outcome readtable(AppState& s, const Options& o, std::istream& in, std::ostream&
     return std::nullopt;
 }
 
-Outcome readdata(AppState& s, const Options& o, std::istream& in, std::ostream& err) {
-    if (!o.table.empty()) return readtable(s, o, in, err);
+Outcome readdata(AppState& s, const Options& o, std::istream& in, std::ostream& err,
+                 MapMaker* maker) {
+    if (!o.table.empty() || !o.layer.empty()) return readtable(s, o, in, err, maker);
     const bool fromstdin = o.datafile == "-";
     const ImportResult r =
         fromstdin ? importstream(s, in, o.title) : importfile(s, o.datafile, o.title);
@@ -118,7 +123,7 @@ Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out, 
     if (o.map.wanted && maker == nullptr) return Failure{EXIT_USAGE, std::string(MAP_ELSEWHERE)};
     // About 60 KB; kept off the stack.
     auto state = std::make_unique<AppState>();
-    if (Outcome failed = readdata(*state, o, in, err)) return failed;
+    if (Outcome failed = readdata(*state, o, in, err, maker)) return failed;
     if (o.compare)
         return deliver(compareoutput(compareclassings(*state), o.target), o, out, writer);
     if (Outcome refused = classify(*state, o)) return refused;
@@ -131,6 +136,10 @@ Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out, 
 }
 
 } // namespace
+
+TableRead MapMaker::attributes(const std::string& path, const std::string&) {
+    return {{path, {}, {}}, path + ": " + std::string(LAYER_ELSEWHERE)};
+}
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err, const RawWriter& writer, MapMaker* maker) {

@@ -87,8 +87,10 @@ class RecordReader {
             if (f.quoted) {
                 if (auto fault = readquoted(f.text)) return fault;
             } else {
-                const std::size_t end = text_.find_first_of(stops(), pos_);
-                const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
+                std::size_t stop = pos_;
+                while (stop < text_.size() && text_[stop] != delimiter_ && text_[stop] != '\n' &&
+                       text_[stop] != '\r')
+                    ++stop;
                 f.text.assign(text_.substr(pos_, stop - pos_));
                 pos_ = stop;
             }
@@ -103,12 +105,6 @@ class RecordReader {
     }
 
   private:
-    std::string_view stops() const {
-        return delimiter_ == '\t'  ? std::string_view("\t\r\n")
-               : delimiter_ == ';' ? ";\r\n"
-                                   : ",\r\n";
-    }
-
     // Past a line end at pos_, if any.
     void endline() {
         if (pos_ >= text_.size()) return;
@@ -206,6 +202,13 @@ Stop parsetext(std::string_view text, Table& t, std::string& error, bool cut) {
         return Stop::Fault;
     }
     const std::size_t width = t.columns.size();
+    const auto lineends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const std::size_t expected = std::min(lineends + 1, static_cast<std::size_t>(MAXOBS));
+    for (TableColumn& c : t.columns) {
+        c.cells.reserve(expected);
+        c.quoted.reserve(expected);
+    }
+    t.lines.reserve(expected);
     while (!reader.atend()) {
         if (auto fault = reader.next(fields, start, faultfield)) {
             if (cut) return Stop::RanOut;
