@@ -3,10 +3,10 @@
 #include "classing/fit.h"
 #include "output/listing.h"
 #include "output/results.h"
+#include "output/tidy.h"
 #include "state/numforms.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -113,9 +113,7 @@ std::string jsontext(std::string_view text) {
 
 std::string jsonnumber(double x) {
     if (!std::isfinite(x)) return "null";
-    std::array<char, 32> buf{};
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x);
-    return std::string(buf.data(), end);
+    return shortestform(x);
 }
 
 std::string jsonoutput(const AppState& s) {
@@ -150,6 +148,8 @@ std::string render(const AppState& s, Format format) {
         return reportoutput(s);
     case Format::Listing:
         return listingoutput(s);
+    case Format::Tidy:
+        return tidytable(s, classtable(s));
     case Format::Results:
         break;
     }

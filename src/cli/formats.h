@@ -1,5 +1,5 @@
 #pragma once
-// The four forms in which morvik-classify gives a classing, and the one of
+// The five forms in which morvik-classify gives a classing, and the one of
 // its comparison of classings.
 
 #include "classing/compare.h"
@@ -29,7 +29,8 @@ std::string reportoutput(const AppState& s);
 // The title, the data listing's lines, an empty line and the four statistics.
 std::string listingoutput(const AppState& s);
 
-// The classing in the chosen form; Results is exactly what Save writes.
+// The classing in the chosen form; Results is exactly what Save writes, Tidy
+// the tidy table.
 std::string render(const AppState& s, Format format);
 
 // The comparison as CSV, lines ended by a line feed: the header

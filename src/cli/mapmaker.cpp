@@ -57,7 +57,73 @@ std::optional<std::size_t> keyfield(const AppState& s, const BoundaryLayer& laye
     return static_cast<std::size_t>(named - layer.fields.begin());
 }
 
+// The layer named, or the first; the message when there is none of the name.
+std::optional<std::string> layerindex(const std::string& path, const std::string& name,
+                                      std::size_t& index) {
+    index = 0;
+    if (name.empty()) return std::nullopt;
+    const LayerList list = listlayers(path);
+    if (!list.error.empty()) return list.error;
+    std::string names;
+    for (std::size_t i = 0; i < list.layers.size(); ++i) {
+        if (list.layers[i].name == name) {
+            index = i;
+            return std::nullopt;
+        }
+        names += (names.empty() ? "" : ", ") + list.layers[i].name;
+    }
+    return "--layer-name: " + path + " has no layer \"" + name + "\"; its layers: " + names;
+}
+
+std::string hexcolour(Rgb c) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex = "#";
+    for (const std::uint8_t part : {c.r, c.g, c.b}) {
+        hex += digits[part >> 4];
+        hex += digits[part & 15];
+    }
+    return hex;
+}
+
+// Per attribute row, the class and colour its feature was drawn with; a row
+// with no feature drawn, or a feature with no data, has none.
+std::vector<FeatureClassing> layerclasses(const AppState& s, const BoundaryLayer& layer,
+                                          const JoinResult& join, const Palette& palette,
+                                          std::size_t rows) {
+    std::vector<FeatureClassing> classes(rows);
+    for (std::size_t i = 0; i < layer.features.size(); ++i) {
+        const int obs = join.featurerow[i];
+        const std::size_t row = layer.features[i].row;
+        if (obs == 0 || row >= rows) continue;
+        FeatureClassing& c = classes[row];
+        c.hasvalue = true;
+        c.value = s.obsvalue[obs];
+        c.cls = s.obsclass[obs];
+        if (c.cls >= 1 && static_cast<std::size_t>(c.cls) <= palette.colours.size())
+            c.colour = hexcolour(palette.colours[static_cast<std::size_t>(c.cls) - 1]);
+        else
+            c.cls = 0;
+    }
+    return classes;
+}
+
+// Each feature's text of the key column of its own attribute row.
+std::vector<std::string> rowkeys(const BoundaryLayer& layer, const TableColumn& keys) {
+    std::vector<std::string> texts;
+    texts.reserve(layer.features.size());
+    for (const BoundaryFeature& f : layer.features)
+        texts.push_back(f.row < keys.cells.size() ? keys.cells[f.row] : std::string());
+    return texts;
+}
+
 } // namespace
+
+TableRead SceneMaker::attributes(const std::string& path, const std::string& layername) {
+    std::size_t index = 0;
+    if (auto fault = layerindex(path, layername, index)) return {{path, {}, {}}, *fault};
+    attributes_ = readattributes(path, index);
+    return attributes_;
+}
 
 OffscreenGui::OffscreenGui() : argc_(3) {
     qInstallMessageHandler(quietnotes);
@@ -67,22 +133,42 @@ OffscreenGui::OffscreenGui() : argc_(3) {
 OffscreenGui::~OffscreenGui() = default;
 
 Outcome SceneMaker::make(const AppState& s, const MapOptions& m, std::ostream& err) {
-    const LoadResult loaded = loadlayer(m.boundary, 0);
+    if (auto fault = layerindex(m.boundary, m.layername, index_))
+        return Failure{EXIT_USAGE, *fault};
+    const LoadResult loaded = loadlayer(m.boundary, index_);
     if (!loaded.error.empty()) return Failure{EXIT_UNREADABLE, loaded.error};
     const BoundaryLayer& layer = loaded.layer;
-    const std::optional<std::size_t> field = keyfield(s, layer, m.key);
-    if (!field)
-        return Failure{EXIT_USAGE, "--key: the layer \"" + layer.name + "\" has no text field \"" +
-                                       m.key + "\"; its text fields: " + fieldnames(layer.fields)};
-    const TextColumn& column = layer.fields[*field];
+    TextColumn column;
+    const auto keys =
+        std::find_if(attributes_.table.columns.begin(), attributes_.table.columns.end(),
+                     [&m](const TableColumn& c) { return c.name == m.key; });
+    if (m.byrow && keys != attributes_.table.columns.end()) {
+        column = {keys->name, rowkeys(layer, *keys)};
+    } else {
+        const std::optional<std::size_t> field = keyfield(s, layer, m.key);
+        if (!field)
+            return Failure{EXIT_USAGE, "--key: the layer \"" + layer.name +
+                                           "\" has no text field \"" + m.key +
+                                           "\"; its text fields: " + fieldnames(layer.fields)};
+        column = layer.fields[*field];
+    }
     scene_ = mapdraw::MapScene(layer);
     const JoinResult join = mapdraw::joinscene(scene_, s, column.texts, false);
     mapdraw::MapColours colours;
     colours.scheme = m.palette;
-    mapdraw::colourscene(scene_, s, join, colours);
+    const Palette palette = mapdraw::colourscene(scene_, s, join, colours);
     err << "Joined by the field \"" << column.name << "\".\n";
     for (const std::string& line : joinreport(join, s, column.texts, layer.skipped))
         err << line << "\n";
+    if (!m.writelayer.empty()) {
+        std::size_t rows = attributes_.table.rows();
+        if (!m.byrow) {
+            const TableRead read = readattributes(m.boundary, index_);
+            if (!read.error.empty()) return Failure{EXIT_UNREADABLE, read.error};
+            rows = read.table.rows();
+        }
+        rows_ = layerclasses(s, layer, join, palette, rows);
+    }
     return std::nullopt;
 }
 
@@ -94,6 +180,10 @@ Outcome SceneMaker::write(const MapOptions& m) {
         if (!mapdraw::writeexport(path, bytes))
             return Failure{EXIT_UNWRITABLE,
                            QString::fromLatin1(mapdraw::MAP_NOTWRITTEN).arg(path).toStdString()};
+    }
+    if (!m.writelayer.empty()) {
+        const std::string fault = writelayer(m.boundary, index_, rows_, m.writelayer);
+        if (!fault.empty()) return Failure{EXIT_UNWRITABLE, fault};
     }
     return std::nullopt;
 }

@@ -2,12 +2,15 @@
 // The map of a classing for morvik-classify-map: the boundary file read
 // through GDAL, drawn and exported through QtGui, with no window.
 
+#include "boundaries/boundaries.h"
 #include "cli/run.h"
 #include "mapdraw/mapscene.h"
 
 #include <QGuiApplication>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace morvik::cli {
 
@@ -29,9 +32,13 @@ class SceneMaker : public MapMaker {
   public:
     Outcome make(const AppState& s, const MapOptions& m, std::ostream& err) override;
     Outcome write(const MapOptions& m) override;
+    TableRead attributes(const std::string& path, const std::string& layername) override;
 
   private:
     mapdraw::MapScene scene_;
+    TableRead attributes_;              // the --layer read, whose keys join by row
+    std::size_t index_ = 0;             // the layer drawn
+    std::vector<FeatureClassing> rows_; // for --write-layer: per attribute row
 };
 
 } // namespace morvik::cli

@@ -22,7 +22,7 @@ namespace {
 
 // In the order of the classing window's list: method m is METHODS[m - 1].
 const std::vector<std::string> METHODS{"equal", "quantiles", "stdev", "minvar", "user"};
-const std::vector<std::string> FORMATS{"results", "json", "report", "listing"};
+const std::vector<std::string> FORMATS{"results", "json", "report", "listing", "tidy"};
 
 // The texts as given, before they become Options.
 struct Raw {
@@ -33,6 +33,8 @@ struct Raw {
     std::string target;
     std::string svg, png, pdf;
     std::string palette{DEFAULT_SCHEME};
+    std::string scale;
+    std::string writelayer;
 };
 
 std::string usage() {
@@ -46,7 +48,7 @@ Parsed usageerror(const std::string& message) {
 }
 
 void addclassing(CLI::App& app, Options& o, Raw& raw) {
-    app.add_option("DATAFILE", o.datafile, "The data file; \"-\" reads standard input")->required();
+    app.add_option("DATAFILE", o.datafile, "The data file; \"-\" reads standard input");
     app.add_option("-k,--classes", o.classes, "Number of classes, 1 to 15")
         ->check(CLI::Range(1, MAXCLASSES))
         ->capture_default_str();
@@ -57,6 +59,30 @@ void addclassing(CLI::App& app, Options& o, Raw& raw) {
                    "For --method user: low:high pairs, comma-separated, e.g. 0:5e6,5000001:2e7");
     app.add_option("-t,--title", raw.title,
                    "The data title (default: the file name without its extension)");
+}
+
+// A table with a header instead of a data file, and the variable to class.
+void addtable(CLI::App& app, Options& o, Raw& raw) {
+    app.add_option("--table", o.table,
+                   "Instead of DATAFILE: a CSV or TSV file with a header row; \"-\" reads "
+                   "standard input")
+        ->type_name("FILE");
+    app.add_option("--id", o.variable.key, "With --table: the column of the keys")
+        ->type_name("COLUMN");
+    app.add_option("--layer", o.layer,
+                   "Instead of DATAFILE: the attributes of a boundary layer, keyed by --key; "
+                   "--map defaults to it")
+        ->type_name("FILE");
+    app.add_option("--layer-name", o.layername, "With --layer: the layer (default: the first)")
+        ->type_name("NAME");
+    app.add_option("--value", o.variable.value, "With --table or --layer: the column to class")
+        ->type_name("COLUMN");
+    app.add_option("--per", o.variable.per,
+                   "With --table or --layer: the column to divide the value by")
+        ->type_name("COLUMN");
+    app.add_option("--scale", raw.scale,
+                   "With --per: multiply the ratio by 1, 100, 1000, 10000 or 100000")
+        ->type_name("N");
 }
 
 void addoutput(CLI::App& app, Options& o, Raw& raw) {
@@ -86,8 +112,13 @@ void addmap(CLI::App& app, Options& o, Raw& raw) {
     for (const MapFileOption& f : MAPFILES)
         app.add_option(f.name, raw.*f.path, f.help)->type_name("FILE");
     app.add_option("--key", o.map.key,
-                   "With --map: the boundary field to join on (default: the one with most matches)")
+                   "With --map: the boundary field to join on (default: the one with most "
+                   "matches); with --layer also the observations' key")
         ->type_name("FIELD");
+    app.add_option("--write-layer", raw.writelayer,
+                   "With --map or --layer: write the layer with value, class and colour fields "
+                   "added as a GeoPackage to FILE")
+        ->type_name("FILE");
     app.add_option("--palette", raw.palette, "With --map: a ColorBrewer scheme")
         ->type_name("NAME")
         ->capture_default_str();
@@ -106,16 +137,26 @@ void addcompare(CLI::App& app, Options& o, Raw& raw) {
         compare->excludes(app.get_option(name));
 }
 
-std::optional<std::string> takemap(MapOptions& m, const Raw& raw, const CLI::App& app) {
-    m.wanted = app.count("--map") > 0;
-    if (!m.wanted) {
-        for (const char* name : {"--svg", "--png", "--pdf", "--key", "--palette"})
+// With --layer the map is that layer unless --map names another file.
+std::optional<std::string> takemap(Options& o, const Raw& raw, const CLI::App& app) {
+    MapOptions& m = o.map;
+    const bool layer = !o.layer.empty();
+    if (app.count("--map") == 0 && !layer) {
+        for (const char* name : {"--svg", "--png", "--pdf", "--key", "--palette", "--write-layer"})
             if (app.count(name) > 0) return std::string(name) + " belongs to --map";
         return std::nullopt;
     }
+    if (layer && (m.boundary.empty() || m.boundary == o.layer)) {
+        m.boundary = o.layer;
+        m.layername = o.layername;
+        m.byrow = true;
+    }
     for (const MapFileOption& f : MAPFILES)
         if (app.count(f.name) > 0) m.files.push_back({f.format, raw.*f.path});
-    if (m.files.empty()) return "--map needs --svg, --png or --pdf";
+    m.writelayer = raw.writelayer;
+    if (app.count("--write-layer") > 0 && m.writelayer.empty()) return "--write-layer: no FILE";
+    m.wanted = !m.files.empty() || !m.writelayer.empty();
+    if (!m.wanted && !layer) return "--map needs --svg, --png, --pdf or --write-layer";
     if (findscheme(raw.palette) == nullptr)
         return "--palette: \"" + raw.palette + "\" is not a ColorBrewer scheme";
     m.palette = raw.palette;
@@ -140,11 +181,42 @@ std::optional<std::string> takelimits(Options& o, const Raw& raw, bool classesgi
     return std::nullopt;
 }
 
+std::optional<double> wholenumber(std::string_view text);
+
+// One source of observations: DATAFILE, --table or --layer with its columns.
+std::optional<std::string> takesource(Options& o, const Raw& raw, const CLI::App& app) {
+    const bool file = app.count("DATAFILE") > 0;
+    const bool table = app.count("--table") > 0;
+    const bool layer = app.count("--layer") > 0;
+    if (file + table + layer > 1) return "give one of DATAFILE, --table and --layer";
+    if (!file && !table && !layer) return "DATAFILE or --table is required";
+    if (!layer && app.count("--layer-name") > 0) return "--layer-name belongs to --layer";
+    if (!table && app.count("--id") > 0) return "--id belongs to --table";
+    if (file) {
+        for (const char* name : {"--value", "--per", "--scale"})
+            if (app.count(name) > 0) return std::string(name) + " belongs to --table";
+        return std::nullopt;
+    }
+    if (layer) {
+        if (o.map.key.empty()) return "--layer needs --key";
+        if (o.layer.empty()) return "--layer: no FILE";
+        o.variable.key = o.map.key;
+    }
+    const std::string source = table ? "--table" : "--layer";
+    if (o.variable.key.empty()) return "--table needs --id";
+    if (o.variable.value.empty()) return source + " needs --value";
+    if (app.count("--scale") == 0) return std::nullopt;
+    if (o.variable.per.empty()) return "--scale belongs to --per";
+    const auto scale = wholenumber(raw.scale);
+    if (!scale || std::find(SCALES.begin(), SCALES.end(), *scale) == SCALES.end())
+        return "--scale: \"" + raw.scale + "\" is not 1, 100, 1000, 10000 or 100000";
+    o.variable.scale = *scale;
+    return std::nullopt;
+}
+
 int positionin(const std::vector<std::string>& names, const std::string& name) {
     return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
 }
-
-std::optional<double> wholenumber(std::string_view text);
 
 std::optional<std::string> taketarget(Options& o, const Raw& raw, bool targetgiven) {
     if (!targetgiven) return std::nullopt;
@@ -163,11 +235,16 @@ std::optional<std::string> finish(Options& o, const Raw& raw, const CLI::App& ap
     const bool outputgiven = app.count("--output") > 0;
     o.method = positionin(METHODS, raw.method) + 1;
     o.format = static_cast<Format>(positionin(FORMATS, raw.format));
+    if (auto fault = takesource(o, raw, app)) return fault;
     if (auto fault = takelimits(o, raw, classesgiven)) return fault;
     if (auto fault = taketarget(o, raw, app.count("--target") > 0)) return fault;
-    if (auto fault = takemap(o.map, raw, app)) return fault;
+    if (auto fault = takemap(o, raw, app)) return fault;
+    if (o.compare && o.map.wanted) return "--compare does not go with a map or --write-layer";
     // The state holds UTF-8; other bytes are read as the import reads old files.
-    const std::string title = titlegiven ? raw.title : defaulttitle(o.datafile);
+    const bool fromtable = !o.table.empty() || !o.layer.empty();
+    const std::string title = titlegiven  ? raw.title
+                              : fromtable ? variabletitle(o.variable)
+                                          : defaulttitle(o.datafile);
     o.title = isvalidutf8(title) ? title : cp1252toutf8(title);
     o.outputgiven = outputgiven && o.output != "-";
     return std::nullopt;
@@ -219,6 +296,7 @@ Parsed parseargs(const std::vector<std::string>& args) {
     Parsed parsed;
     Raw raw;
     addclassing(app, parsed.options, raw);
+    addtable(app, parsed.options, raw);
     addoutput(app, parsed.options, raw);
     addmap(app, parsed.options, raw);
     addcompare(app, parsed.options, raw);

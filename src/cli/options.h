@@ -2,6 +2,7 @@
 // What morvik-classify was asked to do, read from its arguments.
 
 #include "classing/compare.h"
+#include "import/table.h"
 
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ inline constexpr std::string_view PROGRAM = "morvik-classify";
 inline constexpr std::string_view MAPPER = "morvik-classify-map";
 inline constexpr std::string_view MAP_ELSEWHERE =
     "--map: the map is drawn by morvik-classify-map, not by this program";
+inline constexpr std::string_view LAYER_ELSEWHERE =
+    "--layer: a layer is read by morvik-classify-map, not by this program";
 
 // The exit codes, one per kind of outcome.
 enum ExitCode : int {
@@ -25,7 +28,7 @@ enum ExitCode : int {
     EXIT_UNWRITABLE = 4,
 };
 
-enum class Format { Results, Json, Report, Listing };
+enum class Format { Results, Json, Report, Listing, Tidy };
 
 // The files a map is exported to.
 enum class MapFormat { Svg, Png, Pdf };
@@ -34,13 +37,19 @@ struct MapFile {
     std::string path;
 };
 
-// --map: the classing's map over a boundary file's first layer.
+// --map: the classing's map over a boundary file's first layer, or over the
+// layer the observations came from (--layer).
 struct MapOptions {
     bool wanted = false;
     std::string boundary;
-    std::vector<MapFile> files; // at least one when wanted
+    std::vector<MapFile> files; // with writelayer, at least one when wanted
     std::string key;            // empty: the text field with the most matches
     std::string palette;        // a ColorBrewer scheme's name
+    std::string layername;      // empty: the first layer
+    // The features are the rows the observations were read from (--layer):
+    // each is joined by its own row's key, whatever the key field's type.
+    bool byrow = false;
+    std::string writelayer; // --write-layer: a GeoPackage with the classes added
 };
 
 struct Options {
@@ -57,6 +66,10 @@ struct Options {
     bool compare = false;
     double target = DEFAULT_GVF_TARGET;
     MapOptions map;
+    std::string table;     // --table instead of datafile; "-" reads standard input
+    std::string layer;     // --layer instead of datafile: a boundary layer's attributes
+    std::string layername; // with layer: empty for the first
+    Variable variable;     // with table or layer: --id or --key, --value, --per, --scale
 };
 
 // Either options to run with, or a text to print and the code to exit with:

@@ -4,6 +4,7 @@
 #include "cli/formats.h"
 #include "cli/options.h"
 #include "import/importer.h"
+#include "import/table.h"
 #include "output/results.h"
 
 #include <fstream>
@@ -17,20 +18,55 @@ namespace morvik::cli {
 
 namespace {
 
-// The whole of a stream, as importfile takes the whole of a file.
-ImportResult importstream(AppState& s, std::istream& in, const std::string& title) {
-    std::string bytes;
+// The whole of a stream, as importfile takes the whole of a file; the
+// refusal when it is too large or cannot be read.
+std::optional<ImportResult> readstream(std::istream& in, std::string& bytes) {
     std::string chunk(1 << 16, '\0');
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
         bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > MAXFILEBYTES)
-            return {ImportStatus::Refused, std::string(IMPORT_TOO_LARGE)};
+            return ImportResult{ImportStatus::Refused, std::string(IMPORT_TOO_LARGE)};
     }
-    if (in.bad()) return {ImportStatus::CannotOpen, std::string(IMPORT_CANNOT_OPEN)};
+    if (in.bad()) return ImportResult{ImportStatus::CannotOpen, std::string(IMPORT_CANNOT_OPEN)};
+    return std::nullopt;
+}
+
+ImportResult importstream(AppState& s, std::istream& in, const std::string& title) {
+    std::string bytes;
+    if (auto refused = readstream(in, bytes)) return *refused;
     return importtext(s, bytes, title);
 }
 
-Outcome readdata(AppState& s, const Options& o, std::istream& in) {
+// The rows left out go to err, the keys on one line.
+Outcome readtable(AppState& s, const Options& o, std::istream& in, std::ostream& err,
+                  MapMaker* maker) {
+    TableRead read;
+    if (!o.layer.empty()) {
+        if (maker == nullptr) return Failure{EXIT_USAGE, std::string(LAYER_ELSEWHERE)};
+        read = maker->attributes(o.layer, o.layername);
+    } else if (o.table == "-") {
+        std::string bytes;
+        if (auto refused = readstream(in, bytes))
+            return Failure{EXIT_UNREADABLE, "stdin: " + refused->message};
+        read = parsetable(bytes, "stdin");
+    } else {
+        read = morvik::readtable(o.table);
+    }
+    if (!read.error.empty()) return Failure{EXIT_UNREADABLE, read.error};
+    const TableImport imported = importtable(s, read.table, o.variable, o.title);
+    if (!imported.done) return Failure{EXIT_UNREADABLE, imported.message};
+    if (!imported.leftout.empty()) {
+        err << imported.message << "\nLeft out:";
+        for (const std::string& key : imported.leftout)
+            err << ' ' << csvtext(key);
+        err << '\n';
+    }
+    return std::nullopt;
+}
+
+Outcome readdata(AppState& s, const Options& o, std::istream& in, std::ostream& err,
+                 MapMaker* maker) {
+    if (!o.table.empty() || !o.layer.empty()) return readtable(s, o, in, err, maker);
     const bool fromstdin = o.datafile == "-";
     const ImportResult r =
         fromstdin ? importstream(s, in, o.title) : importfile(s, o.datafile, o.title);
@@ -87,7 +123,7 @@ Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out, 
     if (o.map.wanted && maker == nullptr) return Failure{EXIT_USAGE, std::string(MAP_ELSEWHERE)};
     // About 60 KB; kept off the stack.
     auto state = std::make_unique<AppState>();
-    if (Outcome failed = readdata(*state, o, in)) return failed;
+    if (Outcome failed = readdata(*state, o, in, err, maker)) return failed;
     if (o.compare)
         return deliver(compareoutput(compareclassings(*state), o.target), o, out, writer);
     if (Outcome refused = classify(*state, o)) return refused;
@@ -100,6 +136,10 @@ Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out, 
 }
 
 } // namespace
+
+TableRead MapMaker::attributes(const std::string& path, const std::string&) {
+    return {{path, {}, {}}, path + ": " + std::string(LAYER_ELSEWHERE)};
+}
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err, const RawWriter& writer, MapMaker* maker) {

@@ -2,6 +2,7 @@
 // morvik-classify as a function: arguments and streams in, exit code out.
 
 #include "cli/options.h"
+#include "import/table.h"
 #include "state/textfile.h"
 
 #include <iosfwd>
@@ -32,6 +33,8 @@ class MapMaker {
     // Lines for the user (the join report) go to err.
     virtual Outcome make(const AppState& s, const MapOptions& m, std::ostream& err) = 0;
     virtual Outcome write(const MapOptions& m) = 0;
+    // The attributes of a layer of a boundary file (--layer), as a table.
+    virtual TableRead attributes(const std::string& path, const std::string& layername);
 };
 
 // Reads the data file (or in), classes it and writes the chosen form to out

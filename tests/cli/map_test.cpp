@@ -321,3 +321,109 @@ TEST_F(MapProcess, MissingMapProgramIsAUsageError) {
 
 } // namespace
 } // namespace morvik::cli
+
+namespace morvik::cli {
+namespace {
+
+const std::string CELLS = testdata("table/cells.geojson");
+
+// A cell of a written layer, by the row and the field's name.
+std::string cellof(const Table& t, const std::string& field, std::size_t row) {
+    for (const TableColumn& c : t.columns)
+        if (c.name == field) return c.cells.at(row);
+    ADD_FAILURE() << "no field " << field;
+    return {};
+}
+
+// Each feature keeps its attributes and gains the value, class and colour
+// its observation was drawn with; the feature with no value gains nulls.
+void checkwritten(const std::string& gpkg, const std::vector<std::string>& values,
+                  const std::vector<std::string>& classes) {
+    const TableRead back = readattributes(gpkg, 0);
+    ASSERT_EQ(back.error, "");
+    ASSERT_EQ(back.table.rows(), values.size());
+    const Palette colours = schemecolours(*findscheme(DEFAULT_SCHEME), 2, false);
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        EXPECT_EQ(cellof(back.table, "value", row), values[row]) << row;
+        EXPECT_EQ(cellof(back.table, "class", row), classes[row]) << row;
+        const std::string colour = cellof(back.table, "colour", row);
+        if (classes[row].empty())
+            EXPECT_EQ(colour, "") << row;
+        else
+            EXPECT_EQ(colour, hexof(colours.colours[std::stoul(classes[row]) - 1])) << row;
+    }
+    EXPECT_EQ(cellof(back.table, "name", 2), "twelve");
+}
+
+// The layer's integer key joins each feature to its own row's observation.
+TEST_F(MapFolder, LayerClassesItsOwnAttributesAndWritesThemBack) {
+    const Ran r = invokemap(
+        placed({"--layer", CELLS,     "--key",         "code",      "--value", "cases", "--per",
+                "pop",     "--scale", "1000",          "-k",        "2",       "-m",    "equal",
+                "--svg",   "@m.svg",  "--write-layer", "@out.gpkg", "-f",      "tidy"}));
+    ASSERT_EQ(r.code, EXIT_DONE) << r.err;
+    EXPECT_EQ(r.out, "key,value,class,low,high\n7,5,1,0.5,9.75\n12,19,2,9.85,19\n"
+                     "1,0.5,1,0.5,9.75\n");
+    EXPECT_EQ(r.err.rfind("3 observations imported; 1 rows left out\nLeft out: 3\n"
+                          "Joined by the field \"code\".\n3 of 3 observations matched a feature.\n",
+                          0),
+              0u)
+        << r.err;
+    checkwritten((dir / "out.gpkg").string(), {"5", "", "19", "0.5"}, {"1", "", "2", "1"});
+    EXPECT_NE(slurp(dir / "m.svg").find("data-class=\"2\""), std::string::npos);
+}
+
+// A table's rows joined to another layer by its text field; the layer alone
+// is enough to write it back, without a map file.
+TEST_F(MapFolder, TableJoinedToALayerIsWrittenBack) {
+    const Ran r = invokemap(placed({"--table", testdata("table/cells.csv"), "--id", "name",
+                                    "--value", "cases", "-k", "2", "-m", "equal", "--map", CELLS,
+                                    "--key", "name", "--write-layer", "@out.gpkg"}));
+    ASSERT_EQ(r.code, EXIT_DONE) << r.err;
+    checkwritten((dir / "out.gpkg").string(), {"5", "", "9.5", "2"}, {"1", "", "2", "1"});
+}
+
+struct LayerRefusal {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+    friend void PrintTo(const LayerRefusal& c, std::ostream* os) { *os << c.name; }
+};
+
+class LayerRefusals : public MapFolder, public testing::WithParamInterface<LayerRefusal> {};
+
+TEST_P(LayerRefusals, ExitWithTheMessageAndWriteNothing) {
+    const LayerRefusal& c = GetParam();
+    const Ran r = invokemap(placed(c.args));
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(entries(), std::vector<std::string>{});
+}
+
+const LayerRefusal LAYER_REFUSALS[] = {
+    {"layer_without_key",
+     {"--layer", CELLS, "--value", "cases"},
+     EXIT_USAGE,
+     "morvik-classify: --layer needs --key\nUsage: morvik-classify [options] DATAFILE\n"
+     "Try 'morvik-classify --help' for more information.\n"},
+    {"layer_name_unknown",
+     {"--layer", CELLS, "--layer-name", "dots", "--key", "code", "--value", "cases"},
+     EXIT_UNREADABLE,
+     "morvik-classify: --layer-name: " + CELLS + " has no layer \"dots\"; its layers: cells\n"},
+    {"layer_value_not_a_number",
+     {"--layer", CELLS, "--key", "code", "--value", "name", "--write-layer", "@out.gpkg"},
+     EXIT_UNREADABLE,
+     "morvik-classify: " + CELLS + ": line 1, column \"name\": not a number\n"},
+    {"layer_without_such_field",
+     {"--layer", CELLS, "--key", "fips", "--value", "cases"},
+     EXIT_UNREADABLE,
+     "morvik-classify: " + CELLS +
+         ": there is no column \"fips\"; the columns: code, name, pop, cases\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layer, LayerRefusals, testing::ValuesIn(LAYER_REFUSALS), CaseName{});
+
+} // namespace
+} // namespace morvik::cli

@@ -18,6 +18,9 @@ const std::string USAGE = "Usage: morvik-classify [options] DATAFILE\n"
                           "Try 'morvik-classify --help' for more information.\n";
 const std::string THREE = "Arkansas, 458\r\nMaine, 6732\r\nWisconsin, 23\r\n";
 const std::string STATES3 = testdata("import/states3.txt");
+const std::string TABLE = testdata("table/rates.csv");
+const std::string COUNTIES = "fips,name,rate\n01005,Barbour,11.5\n01001,\"Autauga, AL\",5.1\n"
+                             "01003,Baldwin,NA\n\"01007, \"\"B\"\"\",x,0.25\n";
 
 std::string usageerror(const std::string& message) {
     return "morvik-classify: " + message + "\n" + USAGE;
@@ -111,6 +114,22 @@ const Invocation DONE[] = {
      EXIT_DONE,
      "stdin\nClass 1 -1 -1 \na                        -1  1 \n",
      ""},
+    // A table's keys stay as read, zeros and all; its missing values leave rows out.
+    {"table_tidy_in_input_order",
+     {"--table", "-", "--id", "fips", "--value", "rate", "-k", "2", "-m", "equal", "-f", "tidy"},
+     COUNTIES,
+     EXIT_DONE,
+     "key,value,class,low,high\n01005,11.5,2,5.975,11.5\n01001,5.1,1,0.25,5.875\n"
+     "\"01007, \"\"B\"\"\",0.25,1,0.25,5.875\n",
+     "3 observations imported; 1 rows left out\nLeft out: 01003\n"},
+    {"table_ratio_titled",
+     {"--table", TABLE, "--id", "fips", "--value", "rate", "--per", "pop", "--scale", "1000", "-k",
+      "1", "-f", "report"},
+     "",
+     EXIT_DONE,
+     "rate per 1,000 pop\nClass 1  2  1000 \n"
+     "01001                     2  1 \n01003                     1000  1 \n",
+     "2 observations imported; 1 rows left out\nLeft out: 01005\n"},
 };
 
 const Invocation UNREADABLE[] = {
@@ -154,10 +173,28 @@ const Invocation UNREADABLE[] = {
      "",
      failure("stdin: Problem reading data at line 32768: the file holds more than 32,767 records.  "
              "Please fix it.")},
+    {"table_not_a_number",
+     {"--table", "-", "--id", "fips", "--value", "rate"},
+     "fips,rate\n01001,5\n01003,five\n",
+     EXIT_UNREADABLE,
+     "",
+     failure("stdin: line 3, column \"rate\": not a number")},
+    {"table_ragged",
+     {"--table", "-", "--id", "fips", "--value", "rate"},
+     "fips,rate\n01001,5,6\n",
+     EXIT_UNREADABLE,
+     "",
+     failure("stdin: line 2: 3 fields where the header has 2")},
+    {"table_no_such_column",
+     {"--table", TABLE, "--id", "FIPS", "--value", "rate"},
+     "",
+     EXIT_UNREADABLE,
+     "",
+     failure(TABLE + ": there is no column \"FIPS\"; the columns: fips, rate, pop")},
 };
 
 const Invocation USAGE_ERRORS[] = {
-    {"no_datafile", {}, "", EXIT_USAGE, "", usageerror("DATAFILE is required")},
+    {"no_datafile", {}, "", EXIT_USAGE, "", usageerror("DATAFILE or --table is required")},
     {"two_datafiles",
      {"a.txt", "b.txt"},
      "",
@@ -199,7 +236,7 @@ const Invocation USAGE_ERRORS[] = {
      "",
      EXIT_USAGE,
      "",
-     usageerror("--format: xml not in {results,json,report,listing}")},
+     usageerror("--format: xml not in {results,json,report,listing,tidy}")},
     {"limits_without_user",
      {"--limits", "0:1", "a.txt"},
      "",
@@ -290,7 +327,7 @@ const Invocation USAGE_ERRORS[] = {
      "",
      EXIT_USAGE,
      "",
-     usageerror("--map needs --svg, --png or --pdf")},
+     usageerror("--map needs --svg, --png, --pdf or --write-layer")},
     {"map_unknown_palette",
      {"--map", "states.geojson", "--pdf", "m.pdf", "--palette", "Rainbow", "a.txt"},
      "",
@@ -324,6 +361,67 @@ const Invocation USAGE_ERRORS[] = {
      EXIT_USAGE,
      "",
      usageerror("--classes: Value 99 not in range 1 to 15")},
+    {"table_and_datafile",
+     {"a.txt", "--table", "t.csv", "--id", "k", "--value", "v"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("give one of DATAFILE, --table and --layer")},
+    {"write_layer_without_map",
+     {"a.txt", "--write-layer", "x.gpkg"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--write-layer belongs to --map")},
+    {"layer_name_without_layer",
+     {"a.txt", "--layer-name", "x"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--layer-name belongs to --layer")},
+    {"table_and_layer",
+     {"--table", "t.csv", "--layer", "l.gpkg", "--key", "k", "--value", "v"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("give one of DATAFILE, --table and --layer")},
+    // Without the map program's reader a layer cannot be read.
+    {"layer_elsewhere",
+     {"--layer", "l.gpkg", "--key", "k", "--value", "v"},
+     "",
+     EXIT_USAGE,
+     "",
+     failure("--layer: a layer is read by morvik-classify-map, not by this program")},
+    {"id_without_table",
+     {"a.txt", "--id", "k"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--id belongs to --table")},
+    {"table_without_id",
+     {"--table", "t.csv", "--value", "v"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--table needs --id")},
+    {"table_without_value",
+     {"--table", "t.csv", "--id", "k"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--table needs --value")},
+    {"scale_without_per",
+     {"--table", "t.csv", "--id", "k", "--value", "v", "--scale", "100"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--scale belongs to --per")},
+    {"scale_not_offered",
+     {"--table", "t.csv", "--id", "k", "--value", "v", "--per", "p", "--scale", "50"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--scale: \"50\" is not 1, 100, 1000, 10000 or 100000")},
 };
 
 const Invocation REFUSED[] = {
