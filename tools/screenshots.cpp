@@ -52,6 +52,15 @@ void choose(const char* window, const char* list, const QString& text) {
     settle(200);
 }
 
+// The shown window of that name.
+template <class W> W& shownwindow(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible())
+            if (auto* found = qobject_cast<W*>(w)) return *found;
+    std::fprintf(stderr, "no shown %s\n", name);
+    std::exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +107,9 @@ int main(int argc, char** argv) {
     find<QPushButton>(ResultsWindow::NAME, ResultsWindow::MAP).click();
     settle();
     find<QPushButton>(MapWindow::NAME, MapWindow::OPEN).click();
+    // The file is read on a thread of its own.
+    while (shownwindow<MapWindow>(MapWindow::NAME).loading())
+        settle(100);
     shoot(out + QStringLiteral("/map.png"));
     return 0;
 }

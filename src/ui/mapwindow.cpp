@@ -21,10 +21,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -111,12 +113,21 @@ MapWindow::MapWindow(const AppState& s, Desktop& desktop) : state_(s), desktop_(
     wire();
 }
 
+MapWindow::~MapWindow() = default;
+
 void MapWindow::build() {
     named(this, NAME);
     setWindowTitle(QStringLiteral("Map"));
     open_ = makebutton(this, OPEN, QStringLiteral("Open boundaries..."));
     file_ = makelabel(this, FILE, QStringLiteral("No boundary file"));
     file_->setWordWrap(true);
+    progress_ = named(new QProgressBar(this), PROGRESS);
+    progress_->setRange(0, 100);
+    progress_->hide();
+    cancel_ = makebutton(this, CANCEL, QStringLiteral("Cancel"));
+    cancel_->hide();
+    poll_ = new QTimer(this);
+    poll_->setInterval(50);
     view_ = named(new MapView(scene_, this), VIEW);
     buildjoin();
     buildcolours();
@@ -128,6 +139,8 @@ void MapWindow::buildjoin() {
     field_ = named(new QComboBox(this), FIELD);
     field_->setEnabled(false);
     ignorecase_ = named(new QCheckBox(QStringLiteral("Ignore case"), this), IGNORECASE);
+    pad_ = named(new QCheckBox(QStringLiteral("Restore leading zeros"), this), PAD);
+    pad_->setEnabled(false);
     report_ = named(new QPlainTextEdit(this), REPORT);
     report_->setReadOnly(true);
     report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -178,6 +191,7 @@ QLayout* MapWindow::placejoin() {
     auto* j = new QFormLayout;
     j->addRow(QStringLiteral("Field"), field_);
     j->addRow(ignorecase_);
+    j->addRow(pad_);
     j->addRow(report_);
     return j;
 }
@@ -208,6 +222,10 @@ void MapWindow::place() {
     auto* boundaries = new QVBoxLayout;
     boundaries->addWidget(open_);
     boundaries->addWidget(file_);
+    auto* load = new QHBoxLayout;
+    load->addWidget(progress_, 1);
+    load->addWidget(cancel_);
+    boundaries->addLayout(load);
     auto* side = new QVBoxLayout;
     side->addWidget(framed(this, QStringLiteral("Boundaries"), boundaries));
     side->addWidget(framed(this, QStringLiteral("Join"), placejoin()), 1);
@@ -226,13 +244,16 @@ void MapWindow::place() {
 void MapWindow::wire() {
     connect(open_, &QPushButton::clicked, this, &MapWindow::openboundaries);
     connect(field_, &QComboBox::currentIndexChanged, this, [this] {
+        offered_ = false;
         join();
         colour();
+        offerpadding();
     });
-    connect(ignorecase_, &QCheckBox::toggled, this, [this] {
-        join();
-        colour();
-    });
+    for (QCheckBox* box : {ignorecase_, pad_})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            join();
+            colour();
+        });
     connect(scheme_, &QComboBox::currentIndexChanged, this, [this] {
         centrebox_->setEnabled(findscheme(scheme_->currentData().toString().toStdString())->kind ==
                                SchemeKind::Diverging);
@@ -245,7 +266,12 @@ void MapWindow::wire() {
     connect(pdf_, &QPushButton::clicked, this, [this] { exportmap(Format::Pdf); });
     connect(svg_, &QPushButton::clicked, this, [this] { exportmap(Format::Svg); });
     connect(print_, &QPushButton::clicked, this, &MapWindow::print);
-    connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+    connect(cancel_, &QPushButton::clicked, this, &MapWindow::cancelload);
+    connect(poll_, &QTimer::timeout, this, &MapWindow::followload);
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        cancelload();
+        hide();
+    });
     // No main button: Enter must not open a file dialog over a drawn map.
     answerkeys(*this, nullptr, ok_, open_);
 }
@@ -253,11 +279,13 @@ void MapWindow::wire() {
 void MapWindow::open() {
     present(*this);
     recolour();
+    offerpadding();
 }
 
 void MapWindow::recolour() {
     status_->clear();
     shown_ = classingof(state_);
+    names_.assign(shown_.obsname.begin() + 1, shown_.obsname.begin() + 1 + shown_.nobs);
     markschemes();
     join();
     colour();
@@ -272,41 +300,81 @@ void MapWindow::openboundaries() {
          false});
     if (path.isEmpty()) return;
     desktop_.remember(QString::fromLatin1(BOUNDARYTOPIC), path);
-    const int index = picklayer(path);
-    if (index < 0) return;
-    Desktop::setallpointers(Pointer::Hourglass);
-    LoadResult loaded =
-        reader_.loadlayer(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(index));
-    Desktop::setallpointers(Pointer::Normal);
+    startload(path, std::nullopt);
+}
+
+// The file is read on a thread of its own; the map shown stays until the
+// new one is ready.
+void MapWindow::startload(const QString& path, std::optional<std::size_t> index) {
+    cancelload();
+    loadpath_ = path;
+    load_ = std::make_unique<LayerLoad>(reader_, QFile::encodeName(path).toStdString(), index);
+    open_->setEnabled(false);
+    progress_->setValue(0);
+    progress_->show();
+    cancel_->show();
+    cancel_->setFocus();
+    poll_->start();
+}
+
+void MapWindow::followload() {
+    // Cancelled loads are ended once their reader has stopped, freeing what
+    // they read.
+    std::erase_if(dropped_, [](const std::unique_ptr<LayerLoad>& l) { return l->finished(); });
+    if (load_ == nullptr) {
+        if (dropped_.empty()) poll_->stop();
+        return;
+    }
+    progress_->setValue(static_cast<int>(load_->fraction() * 100));
+    if (load_->finished()) finishload();
+}
+
+void MapWindow::cancelload() {
+    if (load_ == nullptr) return;
+    load_->cancel();
+    dropped_.push_back(std::move(load_));
+    progress_->hide();
+    cancel_->hide();
+    open_->setEnabled(true);
+    open_->setFocus();
+}
+
+void MapWindow::finishload() {
+    LoadedLayer loaded = load_->take();
+    load_.reset();
+    progress_->hide();
+    cancel_->hide();
+    open_->setEnabled(true);
+    open_->setFocus();
     if (!loaded.error.empty()) {
         desktop_.msgbox(qtext(loaded.error), QStringLiteral("ERROR"), BOX_OK);
         return;
     }
-    install(std::move(loaded.layer), path);
+    if (!loaded.layers.empty()) {
+        if (const std::optional<std::size_t> index = picklayer(loaded.layers))
+            startload(loadpath_, index);
+        return;
+    }
+    install(std::move(loaded), loadpath_);
 }
 
-// The layer to load: the only one, or the one the user picks; -1 when the
-// file cannot be opened (after saying so) or the user cancels.
-int MapWindow::picklayer(const QString& path) {
-    const LayerList list = reader_.listlayers(QFile::encodeName(path).toStdString());
-    if (!list.error.empty()) {
-        desktop_.msgbox(qtext(list.error), QStringLiteral("ERROR"), BOX_OK);
-        return -1;
-    }
-    if (list.layers.size() == 1) return 0;
+// The layer the user picks of several; none when the user cancels.
+std::optional<std::size_t> MapWindow::picklayer(const std::vector<LayerInfo>& layers) {
     QStringList items;
-    for (const LayerInfo& l : list.layers)
+    for (const LayerInfo& l : layers)
         items.append(
             qtext(l.name) + QStringLiteral(" (") + qtext(l.geometry) +
             (l.features >= 0 ? QStringLiteral(", %1 features").arg(l.features) : QString()) +
             QLatin1Char(')'));
-    return desktop_.askchoice({QStringLiteral("Open Boundaries"),
-                               QStringLiteral("The file holds several layers. Draw which one?"),
-                               items});
+    const int index = desktop_.askchoice(
+        {QStringLiteral("Open Boundaries"),
+         QStringLiteral("The file holds several layers. Draw which one?"), items});
+    if (index < 0) return std::nullopt;
+    return static_cast<std::size_t>(index);
 }
 
-void MapWindow::install(BoundaryLayer layer, const QString& path) {
-    scene_ = MapScene(layer);
+void MapWindow::install(LoadedLayer layer, const QString& path) {
+    scene_ = std::move(layer.scene);
     fields_ = std::move(layer.fields);
     skipped_ = std::move(layer.skipped);
     file_->setText(QFileInfo(path).fileName() + QStringLiteral(", layer ") + qtext(layer.name) +
@@ -314,10 +382,12 @@ void MapWindow::install(BoundaryLayer layer, const QString& path) {
     fillfields();
     for (QPushButton* b : {png_, pdf_, svg_, print_})
         b->setEnabled(true);
+    offered_ = false;
     join();
     colour();
     if (!skipped_.empty())
         desktop_.msgbox(qtext(MAP_SKIPPED), QStringLiteral("Map"), BOX_EXCLAMATION);
+    offerpadding();
 }
 
 void MapWindow::fillfields() {
@@ -334,9 +404,31 @@ void MapWindow::join() {
     if (scene_.empty() || field_->currentIndex() < 0) return;
     const std::vector<std::string>& texts =
         fields_[static_cast<std::size_t>(field_->currentIndex())].texts;
+    // The padding is the map's own: the observations keep their names.
+    const ZeroPadding padding = zeropadding(names_, texts, ignorecase_->isChecked());
+    pad_->setEnabled(padding.gained > 0 || pad_->isChecked());
+    const std::vector<std::string> names =
+        pad_->isChecked() ? padnames(names_, padding.width) : names_;
+    std::copy(names.begin(), names.end(), shown_.obsname.begin() + 1);
     join_ = joinscene(scene_, shown_, texts, ignorecase_->isChecked());
-    report_->setPlainText(
-        qtexts(joinreport(join_, shown_, texts, skipped_)).join(QLatin1Char('\n')));
+    std::vector<std::string> lines = joinreport(join_, shown_, texts, skipped_);
+    if (padding.gained > 0 && !pad_->isChecked())
+        lines.insert(lines.begin() + 1, paddingoffer(padding.gained));
+    report_->setPlainText(qtexts(lines).join(QLatin1Char('\n')));
+}
+
+// Once per layer and field, the question of the report's offer.
+void MapWindow::offerpadding() {
+    if (offered_ || names_.empty() || scene_.empty() || field_->currentIndex() < 0 ||
+        pad_->isChecked())
+        return;
+    offered_ = true;
+    const ZeroPadding padding =
+        zeropadding(names_, fields_[static_cast<std::size_t>(field_->currentIndex())].texts,
+                    ignorecase_->isChecked());
+    if (padding.gained > 0 && desktop_.msgbox(qtext(paddingoffer(padding.gained)),
+                                              QStringLiteral("Map"), BOX_YESNO) == Reply::Yes)
+        pad_->setChecked(true);
 }
 
 MapColours MapWindow::choices() const {
