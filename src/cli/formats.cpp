@@ -6,7 +6,6 @@
 #include "state/numforms.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -113,9 +112,7 @@ std::string jsontext(std::string_view text) {
 
 std::string jsonnumber(double x) {
     if (!std::isfinite(x)) return "null";
-    std::array<char, 32> buf{};
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x);
-    return std::string(buf.data(), end);
+    return shortestform(x);
 }
 
 std::string jsonoutput(const AppState& s) {

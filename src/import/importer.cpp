@@ -79,6 +79,11 @@ std::optional<std::string_view> rangefault(std::string_view text, double value) 
     return std::nullopt;
 }
 
+std::optional<std::string_view> scanfault(std::string_view number, const NumberScan& scan) {
+    if (scan.overflow) return "the value is too large";
+    return rangefault(number, scan.value);
+}
+
 // Reads one non-blank line into rec, or returns the fault that refuses it.
 std::optional<std::string_view> parseline(std::string_view line, Record& rec) {
     std::size_t comma = 0;
@@ -91,8 +96,7 @@ std::optional<std::string_view> parseline(std::string_view line, Record& rec) {
     const std::size_t end = skipblanks(line, v + scan.length);
     if (end < line.size())
         return line[end] == ',' ? "the line has more than two fields" : "the value is not a number";
-    if (scan.overflow) return "the value is too large";
-    if (const auto fault = rangefault(line.substr(v, scan.length), scan.value)) return fault;
+    if (const auto fault = scanfault(line.substr(v, scan.length), scan)) return fault;
     rec.value = scan.value;
     return std::nullopt;
 }
@@ -118,27 +122,40 @@ std::size_t lineends(std::string_view text) {
     return pos > text.size() ? n - 1 : n;
 }
 
-// Brings the file's text to UTF-8: UTF-16 after its byte-order mark, UTF-8
-// as it stands (its own mark dropped), anything else as Windows-1252. bytes
-// is pointed at converted where a conversion was needed. Returns the fault
-// that refuses the file, or an empty text.
+// Returns the fault that refuses the file, or an empty text.
 std::string decodetext(std::string_view& bytes, std::string& converted) {
+    if (decodeutf8text(bytes, converted)) return {};
+    return faultat(lineends(bytes) + 1, "the text is not valid UTF-16");
+}
+
+} // namespace
+
+bool decodeutf8text(std::string_view& bytes, std::string& converted) {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         Utf16Text utf16 = utf16toutf8(bytes.substr(2), bytes[0] == '\xFE');
         converted = std::move(utf16.text);
         bytes = converted;
-        return utf16.valid ? std::string()
-                           : faultat(lineends(bytes) + 1, "the text is not valid UTF-16");
+        return utf16.valid;
     }
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     if (!isvalidutf8(bytes)) {
         converted = cp1252toutf8(bytes);
         bytes = converted;
     }
-    return {};
+    return true;
 }
 
-} // namespace
+std::optional<std::string_view> readvalue(std::string_view text, double& value) {
+    const NumberScan scan = scannumber(text);
+    if (scan.length == 0 || scan.length != text.size()) return "not a number";
+    if (const auto fault = scanfault(text, scan)) return fault;
+    value = scan.value;
+    return std::nullopt;
+}
+
+std::optional<std::string_view> valuefault(double value) {
+    return rangefault({}, value);
+}
 
 ParseResult parsedatafile(std::string_view bytes) {
     ParseResult result;
@@ -167,14 +184,20 @@ ParseResult parsedatafile(std::string_view bytes) {
     return result;
 }
 
-void loadrecords(AppState& s, const std::vector<Record>& records, std::string_view title) {
+void loadrecords(AppState& s, const std::vector<Record>& records, std::string_view title,
+                 bool keepkeys) {
     s.title = std::string(title);
     s.nobs = 0;
     s.sumval = 0;
     s.sumsq = 0;
+    s.obsorder.assign(records.size() + 1, 0);
+    s.obskey.clear();
+    if (keepkeys) s.obskey.resize(records.size() + 1);
     for (const Record& rec : records) {
         ++s.nobs;
         storename(s, s.nobs, rec.name);
+        s.obsorder[s.nobs] = s.nobs;
+        if (keepkeys) s.obskey[s.nobs] = rec.name;
         s.obsvalue[s.nobs] = rec.value;
         s.sumval += rec.value;
         s.sumsq += rec.value * rec.value;
@@ -281,22 +304,25 @@ void sortrun(std::vector<Entry>& rows, int r, int inc, std::vector<Entry>& place
     if (k <= n) finishbysorting(rows, r, k, inc, placed, rest);
 }
 
-// Row i takes the name of row from[i], for rows 1..n, following each cycle
-// of the permutation so that every name moves once.
-void permutenames(std::vector<std::string>& names, std::vector<Entry>& rows) {
+// Row i takes the item of row from[i], for rows 1..n, following each cycle
+// of the permutation so that every item moves once. An empty list stays so.
+template <typename T>
+void permute(std::vector<T>& items, const std::vector<Entry>& rows, std::vector<char>& moved) {
+    if (items.empty()) return;
     const auto n = static_cast<int>(rows.size()) - 1;
+    moved.assign(rows.size(), 0);
     for (int start = 1; start <= n; ++start) {
-        if (rows[start].from == 0) continue; // already in place
-        std::string held = std::move(names[start]);
+        if (moved[start] != 0) continue;
+        T held = std::move(items[start]);
         int at = start;
         while (rows[at].from != start) {
             const int from = rows[at].from;
-            names[at] = std::move(names[from]);
-            rows[at].from = 0;
+            items[at] = std::move(items[from]);
+            moved[at] = 1;
             at = from;
         }
-        names[at] = std::move(held);
-        rows[at].from = 0;
+        items[at] = std::move(held);
+        moved[at] = 1;
     }
 }
 
@@ -314,7 +340,10 @@ void shellsort(AppState& s) {
             sortrun(rows, r, inc, placed, rest);
     for (int i = 1; i <= n; ++i)
         s.obsvalue[i] = rows[i].value;
-    permutenames(s.obsname, rows);
+    std::vector<char> moved;
+    permute(s.obsname, rows, moved);
+    permute(s.obskey, rows, moved);
+    permute(s.obsorder, rows, moved);
 }
 
 } // namespace morvik

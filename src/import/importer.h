@@ -4,6 +4,7 @@
 #include "state/appstate.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,11 +80,29 @@ ImportResult importfile(AppState& s, const std::string& path, std::string_view t
 // The same for the bytes of a data file already read.
 ImportResult importtext(AppState& s, std::string_view bytes, std::string_view title);
 
-// Fills s from records already read (1 <= size <= MAXOBS), as importfile does.
-void loadrecords(AppState& s, const std::vector<Record>& records, std::string_view title);
+// Fills s from records already read (1 <= size <= MAXOBS), as importfile does,
+// and each row's place among the records. With keepkeys each record's name is
+// also kept uncut as the row's key (a table's); without, the keys are cleared.
+void loadrecords(AppState& s, const std::vector<Record>& records, std::string_view title,
+                 bool keepkeys = false);
 
-// Sorts rows 1..nobs ascending by value, moving value and name together and
-// leaving obsclass in place. Equal values are exchanged too, which fixes the
+// Brings a file's text to UTF-8 as the data file's reader does: UTF-16 after
+// its byte-order mark, UTF-8 as it stands (its own mark dropped), anything
+// else as Windows-1252. bytes is pointed at converted where a conversion was
+// needed. False when UTF-16 text breaks off; bytes then holds what came before.
+bool decodeutf8text(std::string_view& bytes, std::string& converted);
+
+// Reads a value's text, blanks already trimmed, as the data file's reader
+// reads a value: the whole text one number of a magnitude that can be
+// classed. Returns the fault ("not a number", "the value is too large to
+// class", ...), or nullopt with value set.
+std::optional<std::string_view> readvalue(std::string_view text, double& value);
+
+// The fault of a computed value outside the magnitudes that can be classed.
+std::optional<std::string_view> valuefault(double value);
+
+// Sorts rows 1..nobs ascending by value, moving value, name, key and place
+// together and leaving obsclass in place. Equal values are exchanged too, which fixes the
 // order in which they end up.
 void shellsort(AppState& s);
 

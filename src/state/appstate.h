@@ -24,6 +24,12 @@ struct AppState {
     std::vector<std::string> obsname; // UTF-8
     std::vector<double> obsvalue;
     std::vector<std::int16_t> obsclass;
+    // Per row, its place among the rows as read (1 for the first) and, from a
+    // table, its key as read, not cut to the name width; moved with the rows
+    // by the sort. Filled by an import, so a new state allocates nothing for
+    // them; obskey stays empty after a data file, whose names are the keys.
+    std::vector<std::int16_t> obsorder;
+    std::vector<std::string> obskey;
 
     // Class table, rows 0..nclasses; empty until newclasstable first runs.
     std::vector<double> classlow;

@@ -1,6 +1,7 @@
 #include "state/numforms.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -200,6 +201,12 @@ double valparse(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n') compact += c;
     return scannumber(compact).value;
+}
+
+std::string shortestform(double x) {
+    std::array<char, 32> buf{};
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x);
+    return std::string(buf.data(), end);
 }
 
 } // namespace morvik

@@ -26,6 +26,10 @@ template <typename... Items> std::string printline(const Items&... items) {
     return (std::string{} + ... + printform(items)) + "\r\n";
 }
 
+// The shortest text that reads back as the same double ("0.1", "1e+300"),
+// as std::to_chars writes it: for files other programs read.
+std::string shortestform(double x);
+
 // A plain integer for a text box: "7", "-7".
 std::string intform(int n);
 
