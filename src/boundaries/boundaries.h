@@ -1,12 +1,20 @@
 #pragma once
-// Reading a layer of a boundary file (anything GDAL's OGR reads: GeoJSON,
-// TopoJSON, Shapefile, GeoPackage...) into plain drawing coordinates, with y
-// growing upward. Nothing here keeps a file open between two calls.
+// Reading a layer of a boundary file into plain drawing coordinates, with y
+// growing upward, reading its attributes, and writing it back with a classing.
+// Nothing here keeps a file open between two calls.
+//
+// Only a plain file on disk is read, by the vector drivers BOUNDARY_DRIVERS
+// name, and nothing beside it but a shapefile's own sidecars (.shx, .dbf,
+// .prj, .cpg): GDAL's virtual paths, connection strings and URLs are refused,
+// and GDAL is kept off the network.
 
+#include "import/table.h"
 #include "map/join.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +40,7 @@ struct BoundaryFeature {
     std::vector<Ring> rings;
     std::vector<MapPoint> points;
     BoundingBox box;
+    std::size_t row = 0; // the feature's row in readattributes' table
 };
 
 enum class LayerKind { Polygons, Points };
@@ -66,6 +75,10 @@ struct LayerList {
     std::string error; // empty when the file opened
 };
 
+// GDAL's names of the drivers a boundary file is read with.
+inline constexpr std::array<const char*, 7> BOUNDARY_DRIVERS{
+    "GeoJSON", "TopoJSON", "ESRI Shapefile", "GPKG", "FlatGeobuf", "KML", "GML"};
+
 // The layers of a file, in its order.
 LayerList listlayers(const std::string& path);
 
@@ -74,11 +87,46 @@ struct LoadResult {
     std::string error; // empty when the layer loaded; else layer is empty
 };
 
+// Told how far a load has come (0 to 1) at least every 50 ms or so of its
+// work; answering false cancels it.
+using LoadProgress = std::function<bool(double fraction)>;
+inline constexpr const char* LOAD_CANCELLED = "Cancelled.";
+
 // Reads layer `index` of the file. A feature with no geometry, an invalid
-// one (a self-intersecting ring, say), one of the other kind or one that
-// cannot be projected is left out and listed in skipped. Refused, with a
-// message: a file GDAL cannot open, a missing layer, a layer with no
-// polygons or points, one with no text field, one of which no feature is left.
-LoadResult loadlayer(const std::string& path, std::size_t index);
+// one (a self-intersecting ring, say), one of the other kind, one that
+// cannot be projected or whose coordinates are too far out to draw is left
+// out and listed in skipped. Refused, with a message: a file GDAL cannot
+// open, a missing layer, a layer with no polygons or points, one with no text
+// field, one of which no feature is left. A cancelled load gives
+// LOAD_CANCELLED within a second, having kept nothing. Safe to call from any
+// thread.
+LoadResult loadlayer(const std::string& path, std::size_t index, const LoadProgress& progress = {});
+
+// The fields of layer `index`, one row per feature in the layer's order,
+// `lines` its position from 1; a null is "". String fields are Text,
+// integers Integer, reals Real (written as the shortest text that reads back
+// as the same double); any other field is Text.
+TableRead readattributes(const std::string& path, std::size_t index);
+
+// A feature's classing as written into a layer: no value gives nulls.
+struct FeatureClassing {
+    bool hasvalue = false;
+    double value = 0;
+    int cls = 0;
+    std::string colour; // "#rrggbb"; empty, and cls 0, for none
+};
+
+// Field names added to the written layer.
+inline constexpr const char* LAYER_VALUE_FIELD = "value";
+inline constexpr const char* LAYER_CLASS_FIELD = "class";
+inline constexpr const char* LAYER_COLOUR_FIELD = "colour";
+
+// Writes a GeoPackage at target holding every feature of layer `index` of
+// source, in its own coordinate system, with its own fields and value,
+// class and colour added; rows[i] belongs to readattributes' row i. Written
+// whole or not at all, with writefileatomic's refusals. "" when written,
+// else why not.
+std::string writelayer(const std::string& source, std::size_t index,
+                       const std::vector<FeatureClassing>& rows, const std::string& target);
 
 } // namespace morvik

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -14,6 +15,10 @@ std::string notloaded(const std::string& why) {
     return std::string(BOUNDARY_MODULE_NOTLOADED) + " (" + why + ").";
 }
 
+// Guards every reader's first load of the module: a load on a worker thread
+// may meet a listing on the windows' own.
+std::mutex loading;
+
 } // namespace
 
 BoundaryReader::BoundaryReader() : BoundaryReader(boundarymodulepath()) {}
@@ -21,6 +26,7 @@ BoundaryReader::BoundaryReader() : BoundaryReader(boundarymodulepath()) {}
 BoundaryReader::BoundaryReader(std::string module) : module_(std::move(module)) {}
 
 const BoundaryEntry* BoundaryReader::entry(std::string& why) {
+    const std::lock_guard lock(loading);
     if (entry_ != nullptr) return entry_;
     // Never unloaded: GDAL is not made to leave a running program.
     void* handle = dlopen(module_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
@@ -50,11 +56,28 @@ LayerList BoundaryReader::listlayers(const std::string& path) {
     return e->listlayers(path);
 }
 
-LoadResult BoundaryReader::loadlayer(const std::string& path, std::size_t index) {
+LoadResult BoundaryReader::loadlayer(const std::string& path, std::size_t index,
+                                     const LoadProgress& progress) {
     std::string why;
     const BoundaryEntry* e = entry(why);
     if (e == nullptr) return {{}, notloaded(why)};
-    return e->loadlayer(path, index);
+    return e->loadlayer(path, index, progress);
+}
+
+TableRead BoundaryReader::readattributes(const std::string& path, std::size_t index) {
+    std::string why;
+    const BoundaryEntry* e = entry(why);
+    if (e == nullptr) return {{path, {}, {}}, notloaded(why)};
+    return e->readattributes(path, index);
+}
+
+std::string BoundaryReader::writelayer(const std::string& source, std::size_t index,
+                                       const std::vector<FeatureClassing>& rows,
+                                       const std::string& target) {
+    std::string why;
+    const BoundaryEntry* e = entry(why);
+    if (e == nullptr) return notloaded(why);
+    return e->writelayer(source, index, rows, target);
 }
 
 std::string boundarymodulepath() {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace morvik {
 
@@ -16,6 +17,7 @@ namespace morvik {
 inline constexpr const char* BOUNDARY_MODULE_NOTLOADED =
     "Boundary files cannot be read: the program's boundary reader could not be loaded";
 
+// Its calls may come from any thread.
 class BoundaryReader {
   public:
     // The module where the program finds it (boundarymodulepath).
@@ -23,7 +25,11 @@ class BoundaryReader {
     explicit BoundaryReader(std::string module);
 
     LayerList listlayers(const std::string& path);
-    LoadResult loadlayer(const std::string& path, std::size_t index);
+    LoadResult loadlayer(const std::string& path, std::size_t index,
+                         const LoadProgress& progress = {});
+    TableRead readattributes(const std::string& path, std::size_t index);
+    std::string writelayer(const std::string& source, std::size_t index,
+                           const std::vector<FeatureClassing>& rows, const std::string& target);
 
     const std::string& module() const { return module_; }
 

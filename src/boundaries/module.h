@@ -9,17 +9,23 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace morvik {
 
 // Raised whenever the entry's functions or the types they take change, so
 // that a module left over from another build is refused, not called.
-inline constexpr int BOUNDARY_MODULE_VERSION = 1;
+inline constexpr int BOUNDARY_MODULE_VERSION = 2;
 
 struct BoundaryEntry {
     int version = BOUNDARY_MODULE_VERSION;
     LayerList (*listlayers)(const std::string& path) = nullptr;
-    LoadResult (*loadlayer)(const std::string& path, std::size_t index) = nullptr;
+    LoadResult (*loadlayer)(const std::string& path, std::size_t index,
+                            const LoadProgress& progress) = nullptr;
+    TableRead (*readattributes)(const std::string& path, std::size_t index) = nullptr;
+    std::string (*writelayer)(const std::string& source, std::size_t index,
+                              const std::vector<FeatureClassing>& rows,
+                              const std::string& target) = nullptr;
 };
 
 // The name of the module's file and of its entry point.
