@@ -1,5 +1,6 @@
 #include "ui/layerload.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -33,7 +34,11 @@ void readlayer(BoundaryReader& reader, const std::string& path, std::optional<st
     }
     if (cancelled) return;
     out.index = *index;
-    LoadResult loaded = reader.loadlayer(path, *index);
+    // The reading is most of the work; the scene the rest.
+    LoadResult loaded = reader.loadlayer(path, *index, [&](double done) {
+        fraction = 0.9 * done;
+        return !cancelled;
+    });
     if (!loaded.error.empty()) {
         out.error = std::move(loaded.error);
         return;
@@ -41,6 +46,11 @@ void readlayer(BoundaryReader& reader, const std::string& path, std::optional<st
     if (cancelled) return;
     fraction = 0.9;
     out.scene = mapdraw::MapScene(loaded.layer);
+    for (const BoundaryFeature& f : loaded.layer.features) {
+        out.rows.push_back(f.row);
+        out.attributerows = std::max(out.attributerows, f.row + 1);
+    }
+    out.attributerows = std::max(out.attributerows, out.rows.size() + loaded.layer.skipped.size());
     out.name = std::move(loaded.layer.name);
     out.fields = std::move(loaded.layer.fields);
     out.skipped = std::move(loaded.layer.skipped);

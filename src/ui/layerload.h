@@ -38,6 +38,10 @@ struct LoadedLayer {
     mapdraw::MapScene scene;
     std::vector<TextColumn> fields;
     std::vector<std::string> skipped;
+    // Per feature drawn, its row among the layer's attributes; and how many
+    // rows those are, the features left out included.
+    std::vector<std::size_t> rows;
+    std::size_t attributerows = 0;
 };
 
 class LayerLoad {

@@ -169,7 +169,8 @@ void MapWindow::buildexport() {
     pdf_ = makebutton(this, PDF, QStringLiteral("PDF..."));
     svg_ = makebutton(this, SVG, QStringLiteral("SVG..."));
     print_ = makebutton(this, PRINT, QStringLiteral("Print"));
-    for (QPushButton* b : {png_, pdf_, svg_, print_})
+    savelayer_ = makebutton(this, SAVELAYER, QStringLiteral("Save Layer..."));
+    for (QPushButton* b : {png_, pdf_, svg_, print_, savelayer_})
         b->setEnabled(false);
     status_ = makelabel(this, STATUS);
     status_->setWordWrap(true);
@@ -213,8 +214,9 @@ QLayout* MapWindow::placeexport() {
     e->addWidget(pdf_, 1, 0);
     e->addWidget(svg_, 1, 1);
     e->addWidget(print_, 2, 0);
-    e->addWidget(ok_, 2, 1);
-    e->addWidget(status_, 3, 0, 1, 2);
+    e->addWidget(savelayer_, 2, 1);
+    e->addWidget(ok_, 3, 1);
+    e->addWidget(status_, 4, 0, 1, 2);
     return e;
 }
 
@@ -266,6 +268,7 @@ void MapWindow::wire() {
     connect(pdf_, &QPushButton::clicked, this, [this] { exportmap(Format::Pdf); });
     connect(svg_, &QPushButton::clicked, this, [this] { exportmap(Format::Svg); });
     connect(print_, &QPushButton::clicked, this, &MapWindow::print);
+    connect(savelayer_, &QPushButton::clicked, this, &MapWindow::savelayer);
     connect(cancel_, &QPushButton::clicked, this, &MapWindow::cancelload);
     connect(poll_, &QTimer::timeout, this, &MapWindow::followload);
     connect(ok_, &QPushButton::clicked, this, [this] {
@@ -274,6 +277,12 @@ void MapWindow::wire() {
     });
     // No main button: Enter must not open a file dialog over a drawn map.
     answerkeys(*this, nullptr, ok_, open_);
+}
+
+void MapWindow::uselayer(const LayerPick& pick) {
+    reader_ = pick.reader;
+    startload(QFile::decodeName(pick.path.c_str()), pick.index);
+    key_ = pick.key;
 }
 
 void MapWindow::open() {
@@ -307,6 +316,7 @@ void MapWindow::openboundaries() {
 // new one is ready.
 void MapWindow::startload(const QString& path, std::optional<std::size_t> index) {
     cancelload();
+    key_.reset();
     loadpath_ = path;
     load_ = std::make_unique<LayerLoad>(reader_, QFile::encodeName(path).toStdString(), index);
     open_->setEnabled(false);
@@ -377,10 +387,28 @@ void MapWindow::install(LoadedLayer layer, const QString& path) {
     scene_ = std::move(layer.scene);
     fields_ = std::move(layer.fields);
     skipped_ = std::move(layer.skipped);
+    layerpath_ = QFile::encodeName(path).toStdString();
+    layerindex_ = layer.index;
+    rows_ = std::move(layer.rows);
+    attributerows_ = layer.attributerows;
+    // The observations' own key, whatever its type, first and chosen.
+    int keyfield = -1;
+    if (std::optional<TextColumn> key = std::exchange(key_, std::nullopt)) {
+        TextColumn column{key->name, {}};
+        for (std::size_t row : rows_)
+            column.texts.push_back(row < key->texts.size() ? key->texts[row] : std::string());
+        std::erase_if(fields_, [&](const TextColumn& c) { return c.name == column.name; });
+        fields_.insert(fields_.begin(), std::move(column));
+        keyfield = 0;
+    }
     file_->setText(QFileInfo(path).fileName() + QStringLiteral(", layer ") + qtext(layer.name) +
                    QStringLiteral(": %1 features").arg(scene_.size()));
     fillfields();
-    for (QPushButton* b : {png_, pdf_, svg_, print_})
+    if (keyfield >= 0) {
+        const QSignalBlocker quiet(field_);
+        field_->setCurrentIndex(keyfield);
+    }
+    for (QPushButton* b : {png_, pdf_, svg_, print_, savelayer_})
         b->setEnabled(true);
     offered_ = false;
     join();
@@ -500,6 +528,37 @@ void MapWindow::print() {
     status_->clear();
     status_->setText(
         printorsave(job, proposedsavename(folder, shown_.title, ".pdf"), desk_, desktop_));
+}
+
+// Per attribute row of the layer drawn, the value, class and colour of the
+// observation its feature is drawn with; nothing for the others.
+std::vector<FeatureClassing> MapWindow::featureclassing() const {
+    std::vector<FeatureClassing> rows(attributerows_);
+    for (std::size_t i = 0; i < scene_.size() && i < rows_.size(); ++i) {
+        const int row = join_.featurerow[i];
+        if (row == 0) continue;
+        FeatureClassing& f = rows[rows_[i]];
+        f.hasvalue = true;
+        f.value = shown_.obsvalue[static_cast<std::size_t>(row)];
+        f.cls = scene_.classof(i);
+        if (f.cls > 0) f.colour = scene_.fill(i).name().toStdString();
+    }
+    return rows;
+}
+
+void MapWindow::savelayer() {
+    const QString last = desktop_.recalled(QString::fromLatin1(EXPORTTOPIC));
+    const QString folder = last.isEmpty() ? folderprefix(QDir::homePath()) : last;
+    const QString path = desktop_.asksavefile(QStringLiteral("Save Layer"),
+                                              proposedsavename(folder, shown_.title, ".gpkg"),
+                                              QStringLiteral("gpkg"));
+    if (path.isEmpty()) return;
+    desktop_.remember(QString::fromLatin1(EXPORTTOPIC), folderprefix(QFileInfo(path).path()));
+    Desktop::setallpointers(Pointer::Hourglass);
+    const std::string error = reader_.writelayer(layerpath_, layerindex_, featureclassing(),
+                                                 QFile::encodeName(path).toStdString());
+    Desktop::setallpointers(Pointer::Normal);
+    if (!error.empty()) desktop_.msgbox(qtext(error), QStringLiteral("ERROR"), BOX_OK);
 }
 
 } // namespace morvik::ui

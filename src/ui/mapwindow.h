@@ -63,8 +63,9 @@ class MapWindow : public QWidget {
     static constexpr const char* PDF = "pdf";
     static constexpr const char* SVG = "svg";
     static constexpr const char* PRINT = "printer";
-    static constexpr const char* OK = "ok";         // "Close"
-    static constexpr const char* STATUS = "Label3"; // what Print did
+    static constexpr const char* SAVELAYER = "savelayer"; // "Save Layer..."
+    static constexpr const char* OK = "ok";               // "Close"
+    static constexpr const char* STATUS = "Label3";       // what Print did
 
     using Format = mapdraw::ExportFormat;
 
@@ -75,6 +76,9 @@ class MapWindow : public QWidget {
 
     // The results window's Map: shown, coloured by the present classing.
     void open();
+    // Observations imported from a layer: the layer read, to be joined by
+    // their key.
+    void uselayer(const LayerPick& pick);
     // A new classing: the map takes its classes at once.
     void recolour();
 
@@ -117,6 +121,8 @@ class MapWindow : public QWidget {
     void fixcentre();
     void exportmap(Format format);
     void print();
+    void savelayer();
+    std::vector<FeatureClassing> featureclassing() const;
 
     const AppState& state_;
     Desktop& desktop_;
@@ -130,6 +136,14 @@ class MapWindow : public QWidget {
     std::vector<std::string> names_; // the observations' own, before any padding
     bool offered_ = false;           // the padding offered for this layer and field
     std::vector<TextColumn> fields_;
+    // The layer drawn: its file, which layer, each feature's attribute row.
+    std::string layerpath_;
+    std::size_t layerindex_ = 0;
+    std::vector<std::size_t> rows_;
+    std::size_t attributerows_ = 0;
+    // The key, per attribute row, of observations read from the layer being
+    // loaded; joined by once it is drawn.
+    std::optional<TextColumn> key_;
     std::vector<std::string> skipped_;
     JoinResult join_;
     mapdraw::MapScene scene_;
@@ -155,6 +169,7 @@ class MapWindow : public QWidget {
     QPushButton* pdf_ = nullptr;
     QPushButton* svg_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* savelayer_ = nullptr;
     QPushButton* ok_ = nullptr;
     QLabel* status_ = nullptr;
 };

@@ -582,7 +582,8 @@ class maptest : public QObject {
         QVERIFY(!child<QProgressBar>(w, MapWindow::PROGRESS)->isVisible());
         QVERIFY(enabled(w, MapWindow::OPEN));
         QVERIFY(Shown(w) == before);
-        QVERIFY(QTest::qWaitFor([&w] { return !w.working(); }, 60000));
+        // The reader stops within a second, and its reading is freed.
+        QVERIFY(QTest::qWaitFor([&w] { return !w.working(); }, 1000));
         QVERIFY(Shown(w) == before);
         QVERIFY(sh.boxes.empty());
 
