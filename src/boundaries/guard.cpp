@@ -148,8 +148,8 @@ void installfilesystem() {
     cb->read = readfile;
     cb->eof = eoffile;
     cb->close = closefile;
-    // GDAL keeps the callbacks as they are given, for the life of the program.
-    VSIInstallPluginHandler(prefix().c_str(), cb);
+    VSIInstallPluginHandler(prefix().c_str(), cb); // copies the callbacks
+    VSIFreeFilesystemPluginCallbacksStruct(cb);
 }
 
 // Options that keep GDAL from fetching anything: no schema of a GML file

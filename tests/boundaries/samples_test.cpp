@@ -95,20 +95,44 @@ INSTANTIATE_TEST_SUITE_P(
                         "seats", "us-house-seats-2020.txt", 50, {"District of Columbia"}}),
     CaseName{});
 
-TEST(SampleBoundaries, CountiesJoinByFipsCodeAndLackThreeTinyCities) {
+TEST(SampleBoundaries, CountiesJoinByFipsCodeAndLackOneTinyCity) {
     const LoadResult r = loadlayer(sample("us-counties.geojson"), 0);
     ASSERT_EQ(r.error, "");
     const BoundaryLayer& layer = r.layer;
-    // Simplifying left three independent cities of Virginia without a shape.
-    EXPECT_EQ(layer.features.size(), 3142u - 3u);
-    EXPECT_EQ(layer.skipped, (Texts{"Feature 611 (51610, Falls Church): no geometry.",
-                                    "Feature 612 (51678, Lexington): no geometry.",
-                                    "Feature 1275 (51685, Manassas Park): no geometry."}));
+    // The source's simplifying left Falls Church, an independent city of
+    // Virginia, without a shape; two others were mended from its unprojected
+    // counties.
+    EXPECT_EQ(layer.features.size(), 3142u - 1u);
+    EXPECT_EQ(layer.skipped, (Texts{"Feature 611 (51610, Falls Church): no geometry."}));
     // Names repeat across states; the FIPS code does not.
     const JoinResult byname = joinnames({}, layer.fields[column(layer, "name")].texts, false);
     EXPECT_FALSE(byname.duplicatekeys.empty());
     const JoinResult byid = joinnames({}, layer.fields[column(layer, "id")].texts, false);
     EXPECT_TRUE(byid.duplicatekeys.empty());
+}
+
+TEST(SampleBoundaries, NorthCarolinaCountiesCarryTheirCountsInAnEqualAreaProjection) {
+    const LoadResult r = loadlayer(sample("nc-sids.gpkg"), 0);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.layer.features.size(), 100u);
+    EXPECT_TRUE(r.layer.skipped.empty());
+    EXPECT_EQ(r.layer.placement, Placement::AsItStands); // metres, not degrees
+    EXPECT_GT(r.layer.box.xmax - r.layer.box.xmin, 500000);
+
+    const TableRead t = readattributes(sample("nc-sids.gpkg"), 0);
+    ASSERT_EQ(t.error, "");
+    ASSERT_EQ(t.table.rows(), 100u);
+    Texts names;
+    for (const TableColumn& c : t.table.columns) {
+        names.push_back(c.name);
+        EXPECT_EQ(c.kind, names.size() <= 2 ? ColumnKind::Text : ColumnKind::Integer) << c.name;
+    }
+    EXPECT_EQ(names,
+              (Texts{"FIPS", "NAME", "BIR74", "SID74", "NWBIR74", "BIR79", "SID79", "NWBIR79"}));
+    const JoinResult byfips = joinnames({}, t.table.columns[0].cells, false);
+    EXPECT_TRUE(byfips.duplicatekeys.empty());
+    for (const std::string& fips : t.table.columns[0].cells)
+        EXPECT_EQ(fips.rfind("37", 0), 0u) << fips;
 }
 
 } // namespace

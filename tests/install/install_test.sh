@@ -42,7 +42,8 @@ echo "== the command line"
 classify=$bin/morvik-classify
 check "morvik-classify is installed" test -x "$classify"
 check "its manual page is installed" test -f "$prefix/share/man/man1/morvik-classify.1"
-for f in "$source"/samples/*.txt "$source"/samples/*.geojson "$source"/samples/NOTICE; do
+for f in "$source"/samples/*.txt "$source"/samples/*.geojson "$source"/samples/*.csv \
+  "$source"/samples/*.gpkg "$source"/samples/NOTICE; do
   check "sample $(basename "$f") is in share/morvik/samples" same "$f" "$samples/$(basename "$f")"
 done
 check "bin holds no samples" test ! -e "$bin/samples"
