@@ -15,6 +15,7 @@
 #include "ui/resultswindow.h"
 #include "ui/tablewindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -278,6 +279,53 @@ class tablestest : public QObject {
         QCOMPARE(sh.boxes[0].title, QStringLiteral("ERROR"));
         QVERIFY(!QFileInfo::exists(missing));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone"))));
+    }
+
+    // Keys that lost their leading zeros: the map's join offers them back,
+    // and once accepted matches them, the observations keeping their names.
+    void offersleadingzeros() {
+        TableRoad sh;
+        const QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("codes.csv"));
+        writefile(csv, "code,pop\n1001,5\n1003,7\n6037,9\n48201,11\n");
+        QByteArray layer = LAYER;
+        for (const char* code : {"1001", "1003", "6037", "48201"})
+            layer.replace(QByteArray("\"code\":") + code,
+                          QByteArray("\"code\":\"") + QByteArray(code).rightJustified(5, '0') +
+                              '"');
+        const QString geojson = dir.filePath(QStringLiteral("counties.geojson"));
+        writefile(geojson, layer);
+        TableWindow& w = sh.tables();
+        QVERIFY(sh.openfile(w, csv));
+        QVERIFY(click(w, TableWindow::START));
+        QCOMPARE(sh.state->nobs, 4);
+
+        ResultsWindow& results = quantilesintwo(sh);
+        QVERIFY(click(results, ResultsWindow::MAP));
+        MapWindow& map = opened<MapWindow>(sh);
+        map.setboundaryreader(BoundaryReader(MODULE));
+        sh.yesno = Reply::Yes;
+        sh.files.push_back(geojson);
+        QVERIFY(click(map, MapWindow::OPEN));
+        QVERIFY(QTest::qWaitFor([&map] { return !map.working(); }, 20000));
+        QCOMPARE(sh.boxes.size(), std::size_t{1});
+        QCOMPARE(sh.boxes[0].style, BOX_YESNO);
+        QCOMPARE(
+            sh.boxes[0].text,
+            QStringLiteral("3 observations match only with leading zeros restored: pad them?"));
+        QVERIFY(child<QCheckBox>(map, MapWindow::PAD)->isChecked());
+        QCOMPARE(combo(map, MapWindow::FIELD).currentText(), QStringLiteral("code"));
+        const QString report = child<QPlainTextEdit>(map, MapWindow::REPORT)->toPlainText();
+        QVERIFY2(report.startsWith(QStringLiteral("4 of 4")), qPrintable(report));
+        QCOMPARE(observationkey(sh.state->obsname[rowof(*sh.state, "1001")]), std::string("1001"));
+
+        // Unticked, the join is as before and the report offers it again.
+        child<QCheckBox>(map, MapWindow::PAD)->setChecked(false);
+        const QString unpadded = child<QPlainTextEdit>(map, MapWindow::REPORT)->toPlainText();
+        QVERIFY2(unpadded.startsWith(QStringLiteral("1 of 4")) &&
+                     unpadded.contains(QStringLiteral("3 observations match only")),
+                 qPrintable(unpadded));
+        QCOMPARE(sh.boxes.size(), std::size_t{1});
     }
 
     // Save Table writes the classing shown, a row per observation in the
