@@ -1,5 +1,7 @@
 #include "map/join.h"
 
+#include <algorithm>
+#include <map>
 #include <unordered_map>
 
 namespace morvik {
@@ -87,6 +89,11 @@ void joinobservationside(JoinResult& r, const std::vector<std::string>& obskeys,
     }
 }
 
+bool alldigits(std::string_view key) {
+    return !key.empty() &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void addlist(std::vector<std::string>& lines, const std::string& heading,
              const std::vector<std::string>& items) {
     if (items.empty()) return;
@@ -157,6 +164,42 @@ std::vector<std::string> joinreport(const JoinResult& j, const AppState& s,
         lines.insert(lines.end(), leftout.begin(), leftout.end());
     }
     return lines;
+}
+
+ZeroPadding zeropadding(std::span<const std::string> names, std::span<const std::string> texts,
+                        bool ignorecase) {
+    std::map<std::size_t, std::size_t> widths; // width: how many keys
+    for (const std::string& t : texts)
+        if (const std::string key = featurekey(t); alldigits(key)) ++widths[key.size()];
+    ZeroPadding p;
+    std::size_t most = 0;
+    for (const auto& [width, count] : widths)
+        if (count >= most) {
+            most = count;
+            p.width = width;
+        }
+    if (p.width == 0) return p;
+    const int before = joinnames(names, texts, ignorecase).matched;
+    const int after = joinnames(padnames(names, p.width), texts, ignorecase).matched;
+    p.gained = std::max(0, after - before);
+    return p;
+}
+
+std::vector<std::string> padnames(std::span<const std::string> names, std::size_t width) {
+    std::vector<std::string> out;
+    out.reserve(names.size());
+    for (const std::string& n : names) {
+        const std::string key = observationkey(n);
+        out.push_back(alldigits(key) && key.size() < width
+                          ? fitname(std::string(width - key.size(), '0') + key)
+                          : n);
+    }
+    return out;
+}
+
+std::string paddingoffer(int gained) {
+    return std::to_string(gained) +
+           " observations match only with leading zeros restored: pad them?";
 }
 
 std::vector<int> featureclasses(const JoinResult& j, std::span<const std::int16_t> obsclass) {

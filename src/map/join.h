@@ -67,6 +67,25 @@ std::vector<std::string> joinreport(const JoinResult& j, const AppState& s,
                                     std::span<const std::string> texts,
                                     std::span<const std::string> leftout = {});
 
+// Numeric keys that lost their leading zeros on the way (a spreadsheet drops
+// them: "01001" became "1001"). width is the most common width of the
+// features' keys made of digits alone, the wider of equals, 0 when no key is;
+// gained is how many more observations match a feature once every
+// observation key of digits alone narrower than width is padded with zeros
+// to it (0 when none more would).
+struct ZeroPadding {
+    std::size_t width = 0;
+    int gained = 0;
+};
+ZeroPadding zeropadding(std::span<const std::string> names, std::span<const std::string> texts,
+                        bool ignorecase);
+
+// The stored names with those keys padded to width, stored again.
+std::vector<std::string> padnames(std::span<const std::string> names, std::size_t width);
+
+// The join report's line offering the padding.
+std::string paddingoffer(int gained);
+
 // Per feature, the class (1..nclasses) of its observation; 0 for "No data",
 // which includes an observation without a class.
 std::vector<int> featureclasses(const JoinResult& j, std::span<const std::int16_t> obsclass);

@@ -61,10 +61,11 @@ void MainWindow::build() {
 void MainWindow::buildmenus() {
     QMenu* file = named(menuBar()->addMenu(QStringLiteral("File")), FILEMENU);
     import_ = makeaction(file, IMPORT, QStringLiteral("Import Data"));
+    table_ = makeaction(file, TABLE, QStringLiteral("Import Table..."));
     about_ = makeaction(file, ABOUT, QStringLiteral("About MORVIK"));
     biblio_ = makeaction(file, BIBLIO, QStringLiteral("Bibliography"));
     exit_ = makeaction(file, EXIT, QStringLiteral("Quit"));
-    file->addActions({import_, about_, biblio_, exit_});
+    file->addActions({import_, table_, about_, biblio_, exit_});
 
     view_ = named(menuBar()->addMenu(QStringLiteral("View")), VIEWMENU);
     named(view_->menuAction(), VIEWMENU);
@@ -92,6 +93,7 @@ void MainWindow::place() {
 
 void MainWindow::wire() {
     connect(import_, &QAction::triggered, this, &MainWindow::importdata);
+    connect(table_, &QAction::triggered, this, &MainWindow::tablerequested);
     connect(about_, &QAction::triggered, this,
             [this] { showhelp(QStringLiteral("cap2.txt"), ABOUTCHARS, 12); });
     connect(biblio_, &QAction::triggered, this,

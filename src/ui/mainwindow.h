@@ -26,6 +26,7 @@ class MainWindow : public QMainWindow {
     // The menus and their items; the View menu's action is named as the menu.
     static constexpr const char* FILEMENU = "file";
     static constexpr const char* IMPORT = "import";
+    static constexpr const char* TABLE = "tableimport"; // "Import Table..."
     static constexpr const char* ABOUT = "about";
     static constexpr const char* BIBLIO = "biblio";
     static constexpr const char* EXIT = "exit";
@@ -40,7 +41,8 @@ class MainWindow : public QMainWindow {
     void enabledata();
 
   signals:
-    void importrequested();                                 // after the format warning
+    void importrequested(); // after the format warning
+    void tablerequested();
     void textrequested(const QString& text, double points); // About, Bibliography
     void listingrequested();
     void graphrequested();
@@ -65,6 +67,7 @@ class MainWindow : public QMainWindow {
     QLabel* picture_ = nullptr;
     QMenu* view_ = nullptr;
     QAction* import_ = nullptr;
+    QAction* table_ = nullptr;
     QAction* about_ = nullptr;
     QAction* biblio_ = nullptr;
     QAction* exit_ = nullptr;

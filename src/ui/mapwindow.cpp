@@ -21,10 +21,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -111,12 +113,21 @@ MapWindow::MapWindow(const AppState& s, Desktop& desktop) : state_(s), desktop_(
     wire();
 }
 
+MapWindow::~MapWindow() = default;
+
 void MapWindow::build() {
     named(this, NAME);
     setWindowTitle(QStringLiteral("Map"));
     open_ = makebutton(this, OPEN, QStringLiteral("Open boundaries..."));
     file_ = makelabel(this, FILE, QStringLiteral("No boundary file"));
     file_->setWordWrap(true);
+    progress_ = named(new QProgressBar(this), PROGRESS);
+    progress_->setRange(0, 100);
+    progress_->hide();
+    cancel_ = makebutton(this, CANCEL, QStringLiteral("Cancel"));
+    cancel_->hide();
+    poll_ = new QTimer(this);
+    poll_->setInterval(50);
     view_ = named(new MapView(scene_, this), VIEW);
     buildjoin();
     buildcolours();
@@ -128,6 +139,8 @@ void MapWindow::buildjoin() {
     field_ = named(new QComboBox(this), FIELD);
     field_->setEnabled(false);
     ignorecase_ = named(new QCheckBox(QStringLiteral("Ignore case"), this), IGNORECASE);
+    pad_ = named(new QCheckBox(QStringLiteral("Restore leading zeros"), this), PAD);
+    pad_->setEnabled(false);
     report_ = named(new QPlainTextEdit(this), REPORT);
     report_->setReadOnly(true);
     report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -156,7 +169,8 @@ void MapWindow::buildexport() {
     pdf_ = makebutton(this, PDF, QStringLiteral("PDF..."));
     svg_ = makebutton(this, SVG, QStringLiteral("SVG..."));
     print_ = makebutton(this, PRINT, QStringLiteral("Print"));
-    for (QPushButton* b : {png_, pdf_, svg_, print_})
+    savelayer_ = makebutton(this, SAVELAYER, QStringLiteral("Save Layer..."));
+    for (QPushButton* b : {png_, pdf_, svg_, print_, savelayer_})
         b->setEnabled(false);
     status_ = makelabel(this, STATUS);
     status_->setWordWrap(true);
@@ -178,6 +192,7 @@ QLayout* MapWindow::placejoin() {
     auto* j = new QFormLayout;
     j->addRow(QStringLiteral("Field"), field_);
     j->addRow(ignorecase_);
+    j->addRow(pad_);
     j->addRow(report_);
     return j;
 }
@@ -199,8 +214,9 @@ QLayout* MapWindow::placeexport() {
     e->addWidget(pdf_, 1, 0);
     e->addWidget(svg_, 1, 1);
     e->addWidget(print_, 2, 0);
-    e->addWidget(ok_, 2, 1);
-    e->addWidget(status_, 3, 0, 1, 2);
+    e->addWidget(savelayer_, 2, 1);
+    e->addWidget(ok_, 3, 1);
+    e->addWidget(status_, 4, 0, 1, 2);
     return e;
 }
 
@@ -208,6 +224,10 @@ void MapWindow::place() {
     auto* boundaries = new QVBoxLayout;
     boundaries->addWidget(open_);
     boundaries->addWidget(file_);
+    auto* load = new QHBoxLayout;
+    load->addWidget(progress_, 1);
+    load->addWidget(cancel_);
+    boundaries->addLayout(load);
     auto* side = new QVBoxLayout;
     side->addWidget(framed(this, QStringLiteral("Boundaries"), boundaries));
     side->addWidget(framed(this, QStringLiteral("Join"), placejoin()), 1);
@@ -226,13 +246,16 @@ void MapWindow::place() {
 void MapWindow::wire() {
     connect(open_, &QPushButton::clicked, this, &MapWindow::openboundaries);
     connect(field_, &QComboBox::currentIndexChanged, this, [this] {
+        offered_ = false;
         join();
         colour();
+        offerpadding();
     });
-    connect(ignorecase_, &QCheckBox::toggled, this, [this] {
-        join();
-        colour();
-    });
+    for (QCheckBox* box : {ignorecase_, pad_})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            join();
+            colour();
+        });
     connect(scheme_, &QComboBox::currentIndexChanged, this, [this] {
         centrebox_->setEnabled(findscheme(scheme_->currentData().toString().toStdString())->kind ==
                                SchemeKind::Diverging);
@@ -245,19 +268,33 @@ void MapWindow::wire() {
     connect(pdf_, &QPushButton::clicked, this, [this] { exportmap(Format::Pdf); });
     connect(svg_, &QPushButton::clicked, this, [this] { exportmap(Format::Svg); });
     connect(print_, &QPushButton::clicked, this, &MapWindow::print);
-    connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
+    connect(savelayer_, &QPushButton::clicked, this, &MapWindow::savelayer);
+    connect(cancel_, &QPushButton::clicked, this, &MapWindow::cancelload);
+    connect(poll_, &QTimer::timeout, this, &MapWindow::followload);
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        cancelload();
+        hide();
+    });
     // No main button: Enter must not open a file dialog over a drawn map.
     answerkeys(*this, nullptr, ok_, open_);
+}
+
+void MapWindow::uselayer(const LayerPick& pick) {
+    reader_ = pick.reader;
+    startload(QFile::decodeName(pick.path.c_str()), pick.index);
+    key_ = pick.key;
 }
 
 void MapWindow::open() {
     present(*this);
     recolour();
+    offerpadding();
 }
 
 void MapWindow::recolour() {
     status_->clear();
     shown_ = classingof(state_);
+    names_.assign(shown_.obsname.begin() + 1, shown_.obsname.begin() + 1 + shown_.nobs);
     markschemes();
     join();
     colour();
@@ -272,52 +309,113 @@ void MapWindow::openboundaries() {
          false});
     if (path.isEmpty()) return;
     desktop_.remember(QString::fromLatin1(BOUNDARYTOPIC), path);
-    const int index = picklayer(path);
-    if (index < 0) return;
-    Desktop::setallpointers(Pointer::Hourglass);
-    LoadResult loaded =
-        reader_.loadlayer(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(index));
-    Desktop::setallpointers(Pointer::Normal);
+    startload(path, std::nullopt);
+}
+
+// The file is read on a thread of its own; the map shown stays until the
+// new one is ready.
+void MapWindow::startload(const QString& path, std::optional<std::size_t> index) {
+    cancelload();
+    key_.reset();
+    loadpath_ = path;
+    load_ = std::make_unique<LayerLoad>(reader_, QFile::encodeName(path).toStdString(), index);
+    open_->setEnabled(false);
+    progress_->setValue(0);
+    progress_->show();
+    cancel_->show();
+    cancel_->setFocus();
+    poll_->start();
+}
+
+void MapWindow::followload() {
+    // Cancelled loads are ended once their reader has stopped, freeing what
+    // they read.
+    std::erase_if(dropped_, [](const std::unique_ptr<LayerLoad>& l) { return l->finished(); });
+    if (load_ == nullptr) {
+        if (dropped_.empty()) poll_->stop();
+        return;
+    }
+    progress_->setValue(static_cast<int>(load_->fraction() * 100));
+    if (load_->finished()) finishload();
+}
+
+void MapWindow::cancelload() {
+    if (load_ == nullptr) return;
+    load_->cancel();
+    dropped_.push_back(std::move(load_));
+    progress_->hide();
+    cancel_->hide();
+    open_->setEnabled(true);
+    open_->setFocus();
+}
+
+void MapWindow::finishload() {
+    LoadedLayer loaded = load_->take();
+    load_.reset();
+    progress_->hide();
+    cancel_->hide();
+    open_->setEnabled(true);
+    open_->setFocus();
     if (!loaded.error.empty()) {
         desktop_.msgbox(qtext(loaded.error), QStringLiteral("ERROR"), BOX_OK);
         return;
     }
-    install(std::move(loaded.layer), path);
+    if (!loaded.layers.empty()) {
+        if (const std::optional<std::size_t> index = picklayer(loaded.layers))
+            startload(loadpath_, index);
+        return;
+    }
+    install(std::move(loaded), loadpath_);
 }
 
-// The layer to load: the only one, or the one the user picks; -1 when the
-// file cannot be opened (after saying so) or the user cancels.
-int MapWindow::picklayer(const QString& path) {
-    const LayerList list = reader_.listlayers(QFile::encodeName(path).toStdString());
-    if (!list.error.empty()) {
-        desktop_.msgbox(qtext(list.error), QStringLiteral("ERROR"), BOX_OK);
-        return -1;
-    }
-    if (list.layers.size() == 1) return 0;
+// The layer the user picks of several; none when the user cancels.
+std::optional<std::size_t> MapWindow::picklayer(const std::vector<LayerInfo>& layers) {
     QStringList items;
-    for (const LayerInfo& l : list.layers)
+    for (const LayerInfo& l : layers)
         items.append(
             qtext(l.name) + QStringLiteral(" (") + qtext(l.geometry) +
             (l.features >= 0 ? QStringLiteral(", %1 features").arg(l.features) : QString()) +
             QLatin1Char(')'));
-    return desktop_.askchoice({QStringLiteral("Open Boundaries"),
-                               QStringLiteral("The file holds several layers. Draw which one?"),
-                               items});
+    const int index = desktop_.askchoice(
+        {QStringLiteral("Open Boundaries"),
+         QStringLiteral("The file holds several layers. Draw which one?"), items});
+    if (index < 0) return std::nullopt;
+    return static_cast<std::size_t>(index);
 }
 
-void MapWindow::install(BoundaryLayer layer, const QString& path) {
-    scene_ = MapScene(layer);
+void MapWindow::install(LoadedLayer layer, const QString& path) {
+    scene_ = std::move(layer.scene);
     fields_ = std::move(layer.fields);
     skipped_ = std::move(layer.skipped);
+    layerpath_ = QFile::encodeName(path).toStdString();
+    layerindex_ = layer.index;
+    rows_ = std::move(layer.rows);
+    attributerows_ = layer.attributerows;
+    // The observations' own key, whatever its type, first and chosen.
+    int keyfield = -1;
+    if (std::optional<TextColumn> key = std::exchange(key_, std::nullopt)) {
+        TextColumn column{key->name, {}};
+        for (std::size_t row : rows_)
+            column.texts.push_back(row < key->texts.size() ? key->texts[row] : std::string());
+        std::erase_if(fields_, [&](const TextColumn& c) { return c.name == column.name; });
+        fields_.insert(fields_.begin(), std::move(column));
+        keyfield = 0;
+    }
     file_->setText(QFileInfo(path).fileName() + QStringLiteral(", layer ") + qtext(layer.name) +
                    QStringLiteral(": %1 features").arg(scene_.size()));
     fillfields();
-    for (QPushButton* b : {png_, pdf_, svg_, print_})
+    if (keyfield >= 0) {
+        const QSignalBlocker quiet(field_);
+        field_->setCurrentIndex(keyfield);
+    }
+    for (QPushButton* b : {png_, pdf_, svg_, print_, savelayer_})
         b->setEnabled(true);
+    offered_ = false;
     join();
     colour();
     if (!skipped_.empty())
         desktop_.msgbox(qtext(MAP_SKIPPED), QStringLiteral("Map"), BOX_EXCLAMATION);
+    offerpadding();
 }
 
 void MapWindow::fillfields() {
@@ -334,9 +432,31 @@ void MapWindow::join() {
     if (scene_.empty() || field_->currentIndex() < 0) return;
     const std::vector<std::string>& texts =
         fields_[static_cast<std::size_t>(field_->currentIndex())].texts;
+    // The padding is the map's own: the observations keep their names.
+    const ZeroPadding padding = zeropadding(names_, texts, ignorecase_->isChecked());
+    pad_->setEnabled(padding.gained > 0 || pad_->isChecked());
+    const std::vector<std::string> names =
+        pad_->isChecked() ? padnames(names_, padding.width) : names_;
+    std::copy(names.begin(), names.end(), shown_.obsname.begin() + 1);
     join_ = joinscene(scene_, shown_, texts, ignorecase_->isChecked());
-    report_->setPlainText(
-        qtexts(joinreport(join_, shown_, texts, skipped_)).join(QLatin1Char('\n')));
+    std::vector<std::string> lines = joinreport(join_, shown_, texts, skipped_);
+    if (padding.gained > 0 && !pad_->isChecked())
+        lines.insert(lines.begin() + 1, paddingoffer(padding.gained));
+    report_->setPlainText(qtexts(lines).join(QLatin1Char('\n')));
+}
+
+// Once per layer and field, the question of the report's offer.
+void MapWindow::offerpadding() {
+    if (offered_ || names_.empty() || scene_.empty() || field_->currentIndex() < 0 ||
+        pad_->isChecked())
+        return;
+    offered_ = true;
+    const ZeroPadding padding =
+        zeropadding(names_, fields_[static_cast<std::size_t>(field_->currentIndex())].texts,
+                    ignorecase_->isChecked());
+    if (padding.gained > 0 && desktop_.msgbox(qtext(paddingoffer(padding.gained)),
+                                              QStringLiteral("Map"), BOX_YESNO) == Reply::Yes)
+        pad_->setChecked(true);
 }
 
 MapColours MapWindow::choices() const {
@@ -408,6 +528,37 @@ void MapWindow::print() {
     status_->clear();
     status_->setText(
         printorsave(job, proposedsavename(folder, shown_.title, ".pdf"), desk_, desktop_));
+}
+
+// Per attribute row of the layer drawn, the value, class and colour of the
+// observation its feature is drawn with; nothing for the others.
+std::vector<FeatureClassing> MapWindow::featureclassing() const {
+    std::vector<FeatureClassing> rows(attributerows_);
+    for (std::size_t i = 0; i < scene_.size() && i < rows_.size(); ++i) {
+        const int row = join_.featurerow[i];
+        if (row == 0) continue;
+        FeatureClassing& f = rows[rows_[i]];
+        f.hasvalue = true;
+        f.value = shown_.obsvalue[static_cast<std::size_t>(row)];
+        f.cls = scene_.classof(i);
+        if (f.cls > 0) f.colour = scene_.fill(i).name().toStdString();
+    }
+    return rows;
+}
+
+void MapWindow::savelayer() {
+    const QString last = desktop_.recalled(QString::fromLatin1(EXPORTTOPIC));
+    const QString folder = last.isEmpty() ? folderprefix(QDir::homePath()) : last;
+    const QString path = desktop_.asksavefile(QStringLiteral("Save Layer"),
+                                              proposedsavename(folder, shown_.title, ".gpkg"),
+                                              QStringLiteral("gpkg"));
+    if (path.isEmpty()) return;
+    desktop_.remember(QString::fromLatin1(EXPORTTOPIC), folderprefix(QFileInfo(path).path()));
+    Desktop::setallpointers(Pointer::Hourglass);
+    const std::string error = reader_.writelayer(layerpath_, layerindex_, featureclassing(),
+                                                 QFile::encodeName(path).toStdString());
+    Desktop::setallpointers(Pointer::Normal);
+    if (!error.empty()) desktop_.msgbox(qtext(error), QStringLiteral("ERROR"), BOX_OK);
 }
 
 } // namespace morvik::ui

@@ -10,10 +10,12 @@
 #include "mapdraw/mapexport.h"
 #include "mapdraw/mapscene.h"
 #include "state/appstate.h"
+#include "ui/layerload.h"
 #include "ui/printing.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +26,10 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 
 namespace morvik::ui {
 
@@ -40,10 +44,13 @@ class MapWindow : public QWidget {
     Q_OBJECT
   public:
     static constexpr const char* NAME = "mapper";
-    static constexpr const char* OPEN = "open";    // "Open boundaries..."
-    static constexpr const char* FILE = "Label1";  // the file and layer shown
-    static constexpr const char* FIELD = "Combo1"; // the text field joined by
+    static constexpr const char* OPEN = "open";         // "Open boundaries..."
+    static constexpr const char* FILE = "Label1";       // the file and layer shown
+    static constexpr const char* PROGRESS = "progress"; // a load's progress, shown while it runs
+    static constexpr const char* CANCEL = "cancel";     // stops the load
+    static constexpr const char* FIELD = "Combo1";      // the text field joined by
     static constexpr const char* IGNORECASE = "Check1";
+    static constexpr const char* PAD = "pad";      // "Restore leading zeros"
     static constexpr const char* REPORT = "Text1"; // the join report
     static constexpr const char* SCHEME = "Combo2";
     static constexpr const char* NOTE = "Label2"; // what the colours are
@@ -56,15 +63,22 @@ class MapWindow : public QWidget {
     static constexpr const char* PDF = "pdf";
     static constexpr const char* SVG = "svg";
     static constexpr const char* PRINT = "printer";
-    static constexpr const char* OK = "ok";         // "Close"
-    static constexpr const char* STATUS = "Label3"; // what Print did
+    static constexpr const char* SAVELAYER = "savelayer"; // "Save Layer..."
+    static constexpr const char* OK = "ok";               // "Close"
+    static constexpr const char* STATUS = "Label3";       // what Print did
 
     using Format = mapdraw::ExportFormat;
 
     MapWindow(const AppState& s, Desktop& desktop);
+    ~MapWindow() override;
+    MapWindow(const MapWindow&) = delete;
+    MapWindow& operator=(const MapWindow&) = delete;
 
     // The results window's Map: shown, coloured by the present classing.
     void open();
+    // Observations imported from a layer: the layer read, to be joined by
+    // their key.
+    void uselayer(const LayerPick& pick);
     // A new classing: the map takes its classes at once.
     void recolour();
 
@@ -74,6 +88,11 @@ class MapWindow : public QWidget {
     void setprintdesk(PrintDesk desk) { desk_ = std::move(desk); }
     // Tests name the boundary reader's module, which is not beside them.
     void setboundaryreader(BoundaryReader reader) { reader_ = std::move(reader); }
+    // A boundary file is being read: its progress and Cancel are shown.
+    bool loading() const { return load_ != nullptr; }
+    // A read goes on in the background, including one the user cancelled
+    // and the reader has not stopped yet.
+    bool working() const { return load_ != nullptr || !dropped_.empty(); }
 
   private:
     void build();
@@ -87,23 +106,44 @@ class MapWindow : public QWidget {
     void wire();
 
     void openboundaries();
-    int picklayer(const QString& path);
-    void install(BoundaryLayer layer, const QString& path);
+    void startload(const QString& path, std::optional<std::size_t> index);
+    void followload();
+    void cancelload();
+    void finishload();
+    std::optional<std::size_t> picklayer(const std::vector<LayerInfo>& layers);
+    void install(LoadedLayer layer, const QString& path);
     void fillfields();
     void join();
+    void offerpadding();
     void colour();
     mapdraw::MapColours choices() const;
     void markschemes();
     void fixcentre();
     void exportmap(Format format);
     void print();
+    void savelayer();
+    std::vector<FeatureClassing> featureclassing() const;
 
     const AppState& state_;
     Desktop& desktop_;
     PrintDesk desk_ = systemdesk();
     BoundaryReader reader_;
-    AppState shown_; // the classing the map shows, kept until the next one
+    std::unique_ptr<LayerLoad> load_;
+    QString loadpath_;
+    // Cancelled loads whose reader has not stopped yet, ended as they stop.
+    std::vector<std::unique_ptr<LayerLoad>> dropped_;
+    AppState shown_;                 // the classing the map shows, kept until the next one
+    std::vector<std::string> names_; // the observations' own, before any padding
+    bool offered_ = false;           // the padding offered for this layer and field
     std::vector<TextColumn> fields_;
+    // The layer drawn: its file, which layer, each feature's attribute row.
+    std::string layerpath_;
+    std::size_t layerindex_ = 0;
+    std::vector<std::size_t> rows_;
+    std::size_t attributerows_ = 0;
+    // The key, per attribute row, of observations read from the layer being
+    // loaded; joined by once it is drawn.
+    std::optional<TextColumn> key_;
     std::vector<std::string> skipped_;
     JoinResult join_;
     mapdraw::MapScene scene_;
@@ -111,8 +151,12 @@ class MapWindow : public QWidget {
 
     QPushButton* open_ = nullptr;
     QLabel* file_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QTimer* poll_ = nullptr;
     QComboBox* field_ = nullptr;
     QCheckBox* ignorecase_ = nullptr;
+    QCheckBox* pad_ = nullptr;
     QPlainTextEdit* report_ = nullptr;
     QComboBox* scheme_ = nullptr;
     QLabel* note_ = nullptr;
@@ -125,6 +169,7 @@ class MapWindow : public QWidget {
     QPushButton* pdf_ = nullptr;
     QPushButton* svg_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* savelayer_ = nullptr;
     QPushButton* ok_ = nullptr;
     QLabel* status_ = nullptr;
 };

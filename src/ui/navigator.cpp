@@ -10,6 +10,7 @@
 #include "ui/mapwindow.h"
 #include "ui/resultswindow.h"
 #include "ui/savewindow.h"
+#include "ui/tablewindow.h"
 #include "ui/textwindow.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ namespace morvik::ui {
 template <> MainWindow* Navigator::make<MainWindow>() {
     auto* w = new MainWindow(desktop_);
     connect(w, &MainWindow::importrequested, this, &Navigator::openimport);
+    connect(w, &MainWindow::tablerequested, this, &Navigator::opentable);
     connect(w, &MainWindow::textrequested, this, &Navigator::showtext);
     connect(w, &MainWindow::listingrequested, this, &Navigator::openlisting);
     connect(w, &MainWindow::graphrequested, this, [this] { showgraph(false); });
@@ -38,6 +40,13 @@ template <> TextWindow* Navigator::make<TextWindow>() {
 template <> ImportWindow* Navigator::make<ImportWindow>() {
     auto* w = new ImportWindow(state_, desktop_);
     connect(w, &ImportWindow::imported, this, &Navigator::dataimported);
+    return w;
+}
+
+template <> TableWindow* Navigator::make<TableWindow>() {
+    auto* w = new TableWindow(state_, desktop_);
+    connect(w, &TableWindow::imported, this, &Navigator::dataimported);
+    connect(w, &TableWindow::layerimported, this, &Navigator::layerimported);
     return w;
 }
 
@@ -122,6 +131,14 @@ void Navigator::quit() {
 
 void Navigator::openimport() {
     present(get<ImportWindow>());
+}
+
+void Navigator::opentable() {
+    present(get<TableWindow>());
+}
+
+void Navigator::layerimported(const LayerPick& pick) {
+    get<MapWindow>().uselayer(pick);
 }
 
 void Navigator::dataimported() {

@@ -14,6 +14,7 @@
 
 #include "state/appstate.h"
 #include "ui/desktop.h"
+#include "ui/layerload.h"
 
 #include <QObject>
 #include <QPointer>
@@ -45,6 +46,11 @@ class Navigator : public QObject {
 
     // File, Import Data, after the format warning.
     void openimport();
+    // File, Import Table.
+    void opentable();
+    // Observations imported from a boundary layer: the map window reads the
+    // layer, joined by their key, for when it opens.
+    void layerimported(const LayerPick& pick);
     // A successful import: View and Class become available, and the graph of
     // the data before is erased.
     void dataimported();

@@ -2,6 +2,7 @@
 
 #include "classing/classing.h"
 #include "output/results.h"
+#include "output/tidy.h"
 #include "ui/desktop.h"
 #include "ui/keyboard.h"
 #include "ui/linelist.h"
@@ -9,6 +10,8 @@
 #include "ui/widgets.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +57,7 @@ void ResultsWindow::build() {
     map_ = makebutton(this, MAP, QStringLiteral("Map"));
     print_ = makebutton(this, PRINT, QStringLiteral("Print"));
     save_ = makebutton(this, SAVE, QStringLiteral("Save"));
+    savetable_ = makebutton(this, SAVETABLE, QStringLiteral("Save Table..."));
     quit_ = makebutton(this, QUIT, QStringLiteral("Quit"));
     status_ = makelabel(this, STATUS);
 }
@@ -75,7 +79,7 @@ void ResultsWindow::place() {
     grid->setRowStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ok_, graph_, compare_, map_, print_, save_, quit_})
+    for (QPushButton* b : {ok_, graph_, compare_, map_, print_, save_, savetable_, quit_})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
@@ -91,6 +95,7 @@ void ResultsWindow::wire() {
     connect(map_, &QPushButton::clicked, this, &ResultsWindow::maprequested);
     connect(print_, &QPushButton::clicked, this, &ResultsWindow::print);
     connect(save_, &QPushButton::clicked, this, &ResultsWindow::saverequested);
+    connect(savetable_, &QPushButton::clicked, this, &ResultsWindow::savetable);
     connect(compare_, &QPushButton::clicked, this, &ResultsWindow::comparerequested);
     connect(quit_, &QPushButton::clicked, this, &ResultsWindow::quitrequested);
     answerkeys(*this, ok_, ok_, lists_[0]);
@@ -134,6 +139,23 @@ void ResultsWindow::print() {
     status_->clear();
     status_->setText(
         printorsave(reportjob(qtexts(reportlines(state_, shown_))), proposed, desk_, desktop_));
+}
+
+// The classing shown as a table any spreadsheet or GIS joins by its keys.
+void ResultsWindow::savetable() {
+    const QString folder =
+        state_.savefolder.empty() ? folderprefix(QDir::homePath()) : qtext(state_.savefolder);
+    const QString path =
+        desktop_.asksavefile(QStringLiteral("Save Table"),
+                             proposedsavename(folder, state_.title, ".csv"), QStringLiteral("csv"));
+    if (path.isEmpty()) return;
+    state_.savefolder = folderprefix(QFileInfo(path).path()).toStdString();
+    Desktop::setallpointers(Pointer::Hourglass);
+    const bool saved = savetidy(QFile::encodeName(path).toStdString(), state_, shown_);
+    Desktop::setallpointers(Pointer::Normal);
+    if (!saved)
+        desktop_.msgbox(QString::fromLatin1(TABLE_NOTWRITTEN).arg(QDir::toNativeSeparators(path)),
+                        QStringLiteral("ERROR"), BOX_OK);
 }
 
 } // namespace morvik::ui

@@ -14,6 +14,9 @@ class QPushButton;
 namespace morvik::ui {
 
 class Desktop;
+
+inline constexpr const char* TABLE_NOTWRITTEN =
+    "The table could not be written to \"%1\"; a file already there is left as it was.";
 class LineList;
 
 class ResultsWindow : public QWidget {
@@ -39,6 +42,7 @@ class ResultsWindow : public QWidget {
     static constexpr const char* MAP = "map";
     static constexpr const char* PRINT = "printer";
     static constexpr const char* SAVE = "save";
+    static constexpr const char* SAVETABLE = "savetable"; // "Save Table..."
     static constexpr const char* COMPARE = "compare";
     static constexpr const char* QUIT = "quit";
 
@@ -69,6 +73,7 @@ class ResultsWindow : public QWidget {
     void clearlists();
     void ok();
     void print();
+    void savetable();
 
     AppState& state_;
     const ClassTable& shown_;
@@ -85,6 +90,7 @@ class ResultsWindow : public QWidget {
     QPushButton* map_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* save_ = nullptr;
+    QPushButton* savetable_ = nullptr;
     QPushButton* compare_ = nullptr;
     QPushButton* quit_ = nullptr;
 };

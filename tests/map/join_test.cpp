@@ -268,5 +268,58 @@ TEST(FeatureClasses, FollowTheObservationsAndLeaveNoDataAtZero) {
     EXPECT_EQ(featureclasses(r, s.obsclass), (std::vector<int>{0, 1, 0, 0, 0}));
 }
 
+struct PaddingCase {
+    const char* name;
+    Texts names;
+    Texts texts;
+    ZeroPadding want;
+    Texts padded; // the names' keys once padded to want.width
+};
+
+class PaddingTest : public testing::TestWithParam<PaddingCase> {};
+
+TEST_P(PaddingTest, CountsWhatLeadingZerosWouldMatch) {
+    const PaddingCase& c = GetParam();
+    const ZeroPadding p = zeropadding(stored(c.names), c.texts, false);
+    EXPECT_EQ(p.width, c.want.width);
+    EXPECT_EQ(p.gained, c.want.gained);
+    Texts keys;
+    for (const std::string& n : padnames(stored(c.names), p.width))
+        keys.push_back(observationkey(n));
+    EXPECT_EQ(keys, c.padded);
+}
+
+const PaddingCase PADDINGS[] = {
+    {"CountiesWithoutTheirZeros",
+     {"1001", "1003", "6037", "48201"},
+     {"01001", "01003", "06037", "48201"},
+     {5, 3},
+     {"01001", "01003", "06037", "48201"}},
+    {"AlreadyPaddedGainsNothing",
+     {"01001", "48201"},
+     {"01001", "48201"},
+     {5, 0},
+     {"01001", "48201"}},
+    {"NamesAreNeverPadded", {"Texas", "12"}, {"Texas", "0012", "0034"}, {4, 1}, {"Texas", "0012"}},
+    {"NoNumericFeatureKeys", {"1", "2"}, {"Alabama", "Alaska"}, {0, 0}, {"1", "2"}},
+    // Two keys padded to one join neither: the offer counts the net gain.
+    {"PaddingThatMakesDuplicates",
+     {"1", "01", "2", "3"},
+     {"01", "02", "03"},
+     {2, 1},
+     {"01", "01", "02", "03"}},
+    // The most common width wins; of equals, the wider.
+    {"MostCommonWidth", {"7", "9"}, {"07", "09", "11", "00123"}, {2, 2}, {"07", "09"}},
+    {"WiderOfEqualWidths", {"7"}, {"07", "00007"}, {5, 1}, {"00007"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Join, PaddingTest, testing::ValuesIn(PADDINGS),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST(PaddingOffer, SaysHowManyMore) {
+    EXPECT_EQ(paddingoffer(319),
+              "319 observations match only with leading zeros restored: pad them?");
+}
+
 } // namespace
 } // namespace morvik

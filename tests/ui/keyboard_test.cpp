@@ -88,6 +88,7 @@ QWidget& reach(Shell& sh, const QString& name) {
     };
     if (name == QLatin1String("aboutform")) sh.nav.showtext(QStringLiteral("About"), 12);
     if (name == QLatin1String("importer")) sh.nav.openimport();
+    if (name == QLatin1String("tabler")) sh.nav.opentable();
     if (name == QLatin1String("listdata")) sh.nav.openlisting();
     if (name == QLatin1String("grapher")) sh.nav.showgraph(false);
     if (name == QLatin1String("classer")) classing("Equal Interval");
@@ -345,11 +346,14 @@ class keyboardtest : public QObject {
                                   << QStringList{"List1", "List2", "Text1", "Text2", "ok"};
         QTest::newRow("limits") << "user" << QStringList{"List1", "Text1", "Text2", "ok", "cancel"};
         QTest::newRow("results") << "reporter"
-                                 << QStringList{"List1", "List2",   "List3", "List4",
-                                                "List5", "ok",      "graph", "compare",
-                                                "map",   "printer", "save",  "quit"};
+                                 << QStringList{"List1", "List2",     "List3",   "List4", "List5",
+                                                "ok",    "graph",     "compare", "map",   "printer",
+                                                "save",  "savetable", "quit"};
         QTest::newRow("listing") << "listdata" << QStringList{"List1", "ok"};
         QTest::newRow("map") << "mapper" << QStringList{"open", "Check1"};
+        // Before a file is read only the preview, Close and the list of rows
+        // left out take the focus.
+        QTest::newRow("table") << "tabler" << QStringList{"open", "Grid1", "cancel", "List1"};
     }
     void focusandtab() {
         QFETCH(QString, window);

@@ -20,19 +20,24 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include <unistd.h>
@@ -49,6 +54,9 @@ const QString BAD = QStringLiteral(MORVIK_UITESTDATA "/map/");
 const QString TITLE = QStringLiteral("US states, population 2020");
 // The boundary reader's module, in the build folder rather than beside the test.
 const std::string MODULE = MORVIK_BOUNDARYMODULE;
+// A wait between two turns of the event loop that the user would feel as a
+// frozen window.
+constexpr qint64 FROZEN = 500;
 
 // The program with the 2020 populations classed by Minimum Variance into 5
 // classes through the windows, the file dialogs answered from a queue.
@@ -96,10 +104,11 @@ struct Road : Shell {
         return w;
     }
 
-    // Open boundaries..., answered with path (empty: cancelled).
+    // Open boundaries..., answered with path (empty: cancelled), and the
+    // file's reading waited for.
     [[nodiscard]] bool openfile(MapWindow& w, const QString& path) {
         files.push_back(path);
-        return click(w, MapWindow::OPEN);
+        return click(w, MapWindow::OPEN) && QTest::qWaitFor([&w] { return !w.loading(); }, 60000);
     }
 
     // A map of the shipped states.
@@ -164,6 +173,50 @@ struct Shown {
             fills.push_back(w.scene().fill(i));
     }
     bool operator==(const Shown&) const = default;
+};
+
+// A GeoJSON file of features polygons, each a ring of vertices points in
+// longitude and latitude, so that reading it projects too: big enough that
+// its reading takes a while.
+void writebigfile(const QString& path, int features, int vertices) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    f.write(R"({"type":"FeatureCollection","features":[)");
+    for (int i = 0; i < features; ++i) {
+        const double cx = -120 + (i % 50), cy = 30 + (i / 50) % 20;
+        QByteArray ring;
+        for (int v = 0; v <= vertices; ++v) {
+            const double a = 2 * M_PI * (v % vertices) / vertices;
+            ring += (v > 0 ? "," : "") + QByteArray("[") +
+                    QByteArray::number(cx + 0.4 * std::cos(a), 'f', 6) + "," +
+                    QByteArray::number(cy + 0.4 * std::sin(a), 'f', 6) + "]";
+        }
+        f.write((i > 0 ? "," : "") + QByteArray(R"({"type":"Feature","properties":{"name":"F)") +
+                QByteArray::number(i) + R"("},"geometry":{"type":"Polygon","coordinates":[[)" +
+                ring + "]]}}");
+    }
+    f.write("]}");
+}
+
+// The longest wait between two turns of the event loop while the window
+// reads a file, and how many turns it took.
+struct Heartbeat {
+    QTimer timer;
+    QElapsedTimer since;
+    qint64 longest = 0;
+    int beats = 0;
+    explicit Heartbeat(const MapWindow& w) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, &w] {
+            if (w.loading()) {
+                longest = std::max(longest, since.elapsed());
+                ++beats;
+            }
+            since.restart();
+        });
+        since.start();
+        timer.start();
+    }
 };
 
 QByteArray filebytes(const QString& path) {
@@ -497,6 +550,53 @@ class maptest : public QObject {
         QCOMPARE(labeltext(w, MapWindow::STATUS), QStringLiteral("Sent to Plotter 2."));
         QVERIFY(sh.classby(QStringLiteral(" 4"), QStringLiteral("Quantiles")));
         QCOMPARE(labeltext(w, MapWindow::STATUS), QString());
+    }
+
+    // A big boundary file is read while the window goes on answering, with
+    // its progress shown; Cancel (the key Enter, where the focus goes) stops
+    // it and leaves the map shown as it was, and a whole reading replaces it.
+    void readsbigfilesaway() {
+        Road sh;
+        MapWindow& w = sh.statesmap();
+        const Shown before(w);
+        const QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("big.geojson"));
+        writebigfile(big, 500, 1000);
+
+        sh.files.push_back(big);
+        QVERIFY(click(w, MapWindow::OPEN));
+        QVERIFY(w.loading());
+        QVERIFY(child<QProgressBar>(w, MapWindow::PROGRESS)->isVisible());
+        QVERIFY(!enabled(w, MapWindow::OPEN));
+        {
+            const Heartbeat heart(w);
+            QTest::qWait(300);
+            QVERIFY(w.loading());
+            QVERIFY2(
+                heart.beats >= 5 && heart.longest < FROZEN,
+                qPrintable(QStringLiteral("%1 beats, %2 ms").arg(heart.beats).arg(heart.longest)));
+        }
+        QCOMPARE(focusname(w), QString::fromLatin1(MapWindow::CANCEL));
+        press(w, Qt::Key_Return);
+        QVERIFY(!w.loading());
+        QVERIFY(!child<QProgressBar>(w, MapWindow::PROGRESS)->isVisible());
+        QVERIFY(enabled(w, MapWindow::OPEN));
+        QVERIFY(Shown(w) == before);
+        // The reader stops within a second, and its reading is freed.
+        QVERIFY(QTest::qWaitFor([&w] { return !w.working(); }, 1000));
+        QVERIFY(Shown(w) == before);
+        QVERIFY(sh.boxes.empty());
+
+        sh.files.push_back(big);
+        QVERIFY(click(w, MapWindow::OPEN));
+        const Heartbeat heart(w);
+        QVERIFY(QTest::qWaitFor([&w] { return !w.loading(); }, 60000));
+        qInfo("read in %d beats, the longest %lld ms", heart.beats, heart.longest);
+        QVERIFY(heart.longest < FROZEN);
+        QCOMPARE(w.scene().size(), std::size_t{500});
+        QVERIFY2(labeltext(w, MapWindow::FILE).startsWith(QStringLiteral("big.geojson")),
+                 qPrintable(labeltext(w, MapWindow::FILE)));
+        QVERIFY(!w.working());
     }
 
   private:
