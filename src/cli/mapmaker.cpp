@@ -86,14 +86,16 @@ Outcome SceneMaker::make(const AppState& s, const MapOptions& m, std::ostream& e
     return std::nullopt;
 }
 
-Outcome SceneMaker::write(const MapOptions& m) {
+Outcome SceneMaker::exports(const MapOptions& m, Outputs& outputs) {
     for (const MapFile& f : m.files) {
         const QString path = QFile::decodeName(f.path.c_str());
         const QByteArray bytes =
             mapdraw::exportbytes(scene_, exportformat(f.format), mapdraw::DEFAULT_DPI);
-        if (!mapdraw::writeexport(path, bytes))
-            return Failure{EXIT_UNWRITABLE,
-                           QString::fromLatin1(mapdraw::MAP_NOTWRITTEN).arg(path).toStdString()};
+        const std::string failure =
+            QString::fromLatin1(mapdraw::MAP_NOTWRITTEN).arg(path).toStdString();
+        // Empty when the page cannot be made, as a PNG too large for the memory.
+        if (bytes.isEmpty()) return Failure{EXIT_UNWRITABLE, failure};
+        outputs.add(f.path, bytes.toStdString(), failure);
     }
     return std::nullopt;
 }

@@ -28,7 +28,7 @@ class OffscreenGui {
 class SceneMaker : public MapMaker {
   public:
     Outcome make(const AppState& s, const MapOptions& m, std::ostream& err) override;
-    Outcome write(const MapOptions& m) override;
+    Outcome exports(const MapOptions& m, Outputs& outputs) override;
 
   private:
     mapdraw::MapScene scene_;
