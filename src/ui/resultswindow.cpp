@@ -133,7 +133,7 @@ void ResultsWindow::print() {
     const QString proposed = proposedsavename(folder, state_.title, ".pdf");
     status_->clear();
     status_->setText(
-        printorsave(reportjob(qtexts(reportlines(state_, shown_))), proposed, desk_, desktop_));
+        printorsave(reportjob(printedreport(state_, shown_)), proposed, desk_, desktop_));
 }
 
 } // namespace morvik::ui
