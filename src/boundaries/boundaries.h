@@ -129,4 +129,9 @@ inline constexpr const char* LAYER_COLOUR_FIELD = "colour";
 std::string writelayer(const std::string& source, std::size_t index,
                        const std::vector<FeatureClassing>& rows, const std::string& target);
 
+// The GeoPackage writelayer would write, as bytes, for a caller that puts
+// several files in place together. "" when made, else why not.
+std::string layerpackage(const std::string& source, std::size_t index,
+                         const std::vector<FeatureClassing>& rows, std::string& bytes);
+
 } // namespace morvik

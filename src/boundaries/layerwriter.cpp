@@ -119,9 +119,8 @@ std::string buildpackage(OGRLayer& source, const std::vector<FeatureClassing>& r
 
 } // namespace
 
-std::string writelayer(const std::string& source, std::size_t index,
-                       const std::vector<FeatureClassing>& rows, const std::string& target) {
-    if (target.empty()) return std::string(SAVE_EMPTY_PATH);
+std::string layerpackage(const std::string& source, std::size_t index,
+                         const std::vector<FeatureClassing>& rows, std::string& bytes) {
     const QuietGdal quiet;
     if (std::string why = refusedpath(source); !why.empty()) return why;
     const MemoryFile memory;
@@ -136,10 +135,18 @@ std::string writelayer(const std::string& source, std::size_t index,
         if (!error.empty()) return error;
     }
     vsi_l_offset size = 0;
-    const GByte* bytes = VSIGetMemFileBuffer(memory.name.c_str(), &size, FALSE);
-    if (bytes == nullptr) return "GDAL made no GeoPackage.";
-    if (!writefileatomic(target, std::string_view(reinterpret_cast<const char*>(bytes), size)))
-        return target + ": " + std::string(SAVE_FAILED);
+    const GByte* made = VSIGetMemFileBuffer(memory.name.c_str(), &size, FALSE);
+    if (made == nullptr) return "GDAL made no GeoPackage.";
+    bytes.assign(reinterpret_cast<const char*>(made), size);
+    return "";
+}
+
+std::string writelayer(const std::string& source, std::size_t index,
+                       const std::vector<FeatureClassing>& rows, const std::string& target) {
+    if (target.empty()) return std::string(SAVE_EMPTY_PATH);
+    std::string bytes;
+    if (std::string error = layerpackage(source, index, rows, bytes); !error.empty()) return error;
+    if (!writefileatomic(target, bytes)) return target + ": " + std::string(SAVE_FAILED);
     return "";
 }
 

@@ -12,8 +12,16 @@
 
 namespace morvik {
 
+// The gap Equal Interval and Standard Deviation put between a class's lower
+// limit and the upper limit of the class below, for classes of this width:
+// the state's gap (0.1, or minval/10 for negative data), except where that
+// is not smaller than the width and would set lower limits above upper ones.
+// There it is one tenth of the smallest step of the values as written, as
+// 0.001 for values written with two decimals.
+double classgap(const AppState& s, double width);
+
 // Moves the lower limit of class i up by gap; class 1 keeps its own.
-void adjustlow(AppState& s, int i);
+void adjustlow(AppState& s, int i, double gap);
 
 // Class c runs from the value at position p to the value at position q.
 void setfromrange(AppState& s, int p, int c, int q);

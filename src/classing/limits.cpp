@@ -1,9 +1,43 @@
 #include "classing/classing.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
 namespace morvik {
 
-void adjustlow(AppState& s, int i) {
-    if (i > 1) s.classlow[i] = s.classlow[i] + s.gap;
+namespace {
+
+// The decimals of x as it is written at its shortest: 2 for 0.05, 5 for
+// 1e-05, 0 for 300.
+int decimalsof(double x) {
+    std::array<char, 32> buf{};
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x);
+    const std::string_view text(buf.data(), static_cast<std::size_t>(end - buf.data()));
+    const auto e = text.find('e');
+    const std::string_view mantissa = text.substr(0, e);
+    const auto point = mantissa.find('.');
+    const int fraction =
+        point == std::string_view::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const int exponent = e == std::string_view::npos ? 0 : std::atoi(text.data() + e + 1);
+    return std::max(fraction - exponent, 0);
+}
+
+} // namespace
+
+double classgap(const AppState& s, double width) {
+    if (s.gap < width) return s.gap;
+    int decimals = 0;
+    for (int i = 1; i <= s.nobs; ++i)
+        decimals = std::max(decimals, decimalsof(s.obsvalue[i]));
+    return std::pow(10.0, -(decimals + 1));
+}
+
+void adjustlow(AppState& s, int i, double gap) {
+    if (i > 1) s.classlow[i] = s.classlow[i] + gap;
 }
 
 void setfromrange(AppState& s, int p, int c, int q) {
@@ -14,9 +48,10 @@ void setfromrange(AppState& s, int p, int c, int q) {
 void equallimits(AppState& s) {
     const int k = s.nclasses;
     const double w = (s.maxval - s.minval) / k;
+    const double gap = k > 1 ? classgap(s, w) : s.gap;
     for (int i = 1; i <= k; ++i) {
         s.classlow[i] = (i - 1) * w + s.minval;
-        adjustlow(s, i);
+        adjustlow(s, i, gap);
         s.classhigh[i] = i * w + s.minval;
     }
     // (maxval - minval) / k * k can round below maxval.
@@ -44,10 +79,11 @@ void stdevlimits(AppState& s) {
     if (k < 1) return;
     const double half = k / 2.0;
     const double base = s.meanval - half * s.stdev;
+    const double gap = k > 1 ? classgap(s, s.stdev) : s.gap;
     for (int i = 1; i <= k; ++i) {
         s.classlow[i] = (i - 1) * s.stdev + base;
         s.classhigh[i] = s.classlow[i] + s.stdev;
-        adjustlow(s, i);
+        adjustlow(s, i, gap);
     }
     for (int i = 1; i <= s.nobs; ++i) {
         if (s.obsvalue[i] > s.classhigh[k]) s.classhigh[k] = s.obsvalue[i];

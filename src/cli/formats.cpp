@@ -49,7 +49,11 @@ struct JsonWriter {
 
 void jsonfit(JsonWriter& w, const AppState& s) {
     const FitStats f = fitstats(s);
-    w.raw("{\"gvf\": ").number(f.gvf).raw(", \"tai\": ").number(f.tai);
+    // With no observation in a class there is no fit, and a perfect 1 would
+    // say the opposite.
+    const double none = std::nan("");
+    w.raw("{\"gvf\": ").number(f.classed == 0 ? none : f.gvf);
+    w.raw(", \"tai\": ").number(f.classed == 0 ? none : f.tai);
     w.raw(", \"noclass\": ").count(f.unclassed).raw("}");
 }
 

@@ -3,6 +3,7 @@
 #include "boundaries/boundaries.h"
 #include "map/join.h"
 #include "mapdraw/mapexport.h"
+#include "output/results.h"
 
 #include <QFile>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace morvik::cli {
 
@@ -172,18 +174,22 @@ Outcome SceneMaker::make(const AppState& s, const MapOptions& m, std::ostream& e
     return std::nullopt;
 }
 
-Outcome SceneMaker::write(const MapOptions& m) {
+Outcome SceneMaker::exports(const MapOptions& m, Outputs& outputs) {
     for (const MapFile& f : m.files) {
         const QString path = QFile::decodeName(f.path.c_str());
         const QByteArray bytes =
             mapdraw::exportbytes(scene_, exportformat(f.format), mapdraw::DEFAULT_DPI);
-        if (!mapdraw::writeexport(path, bytes))
-            return Failure{EXIT_UNWRITABLE,
-                           QString::fromLatin1(mapdraw::MAP_NOTWRITTEN).arg(path).toStdString()};
+        const std::string failure =
+            QString::fromLatin1(mapdraw::MAP_NOTWRITTEN).arg(path).toStdString();
+        // Empty when the page cannot be made, as a PNG too large for the memory.
+        if (bytes.isEmpty()) return Failure{EXIT_UNWRITABLE, failure};
+        outputs.add(f.path, bytes.toStdString(), failure);
     }
     if (!m.writelayer.empty()) {
-        const std::string fault = writelayer(m.boundary, index_, rows_, m.writelayer);
+        std::string bytes;
+        const std::string fault = layerpackage(m.boundary, index_, rows_, bytes);
         if (!fault.empty()) return Failure{EXIT_UNWRITABLE, fault};
+        outputs.add(m.writelayer, std::move(bytes), m.writelayer + ": " + std::string(SAVE_FAILED));
     }
     return std::nullopt;
 }

@@ -31,7 +31,7 @@ class OffscreenGui {
 class SceneMaker : public MapMaker {
   public:
     Outcome make(const AppState& s, const MapOptions& m, std::ostream& err) override;
-    Outcome write(const MapOptions& m) override;
+    Outcome exports(const MapOptions& m, Outputs& outputs) override;
     TableRead attributes(const std::string& path, const std::string& layername) override;
 
   private:

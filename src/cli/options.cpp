@@ -100,9 +100,12 @@ struct MapFileOption {
     const char* help;
 };
 const MapFileOption MAPFILES[] = {
-    {"--svg", MapFormat::Svg, &Raw::svg, "With --map: write the map as SVG to FILE"},
-    {"--png", MapFormat::Png, &Raw::png, "With --map: write the map as PNG, 300 dpi, to FILE"},
-    {"--pdf", MapFormat::Pdf, &Raw::pdf, "With --map: write the map as PDF to FILE"}};
+    {"--svg", MapFormat::Svg, &Raw::svg,
+     "With --map: write the map as SVG to FILE (\"-\": stdout)"},
+    {"--png", MapFormat::Png, &Raw::png,
+     "With --map: write the map as PNG, 300 dpi, to FILE (\"-\": stdout)"},
+    {"--pdf", MapFormat::Pdf, &Raw::pdf,
+     "With --map: write the map as PDF to FILE (\"-\": stdout)"}};
 
 void addmap(CLI::App& app, Options& o, Raw& raw) {
     app.add_option("--map", o.map.boundary,
@@ -247,26 +250,44 @@ std::optional<std::string> finish(Options& o, const Raw& raw, const CLI::App& ap
                                           : defaulttitle(o.datafile);
     o.title = isvalidutf8(title) ? title : cp1252toutf8(title);
     o.outputgiven = outputgiven && o.output != "-";
+    const auto tostdout = std::count_if(o.map.files.begin(), o.map.files.end(),
+                                        [](const MapFile& f) { return f.path == "-"; }) +
+                          (o.map.writelayer == "-" ? 1 : 0);
+    if (tostdout + (o.outputgiven ? 0 : 1) > 1)
+        return "standard output (\"-\") takes one output only; give -o a file";
     return std::nullopt;
+}
+
+// The whole text as one number, blanks dropped as the limits window drops
+// them.
+NumberScan scanwhole(std::string_view text) {
+    std::string bare;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(bare),
+                 [](char c) { return c != ' ' && c != '\t' && c != '\n'; });
+    NumberScan scan = scannumber(bare);
+    if (bare.empty() || scan.length != bare.size()) return {};
+    return scan;
 }
 
 // A number as the limits window reads it, when the whole text is one.
 std::optional<double> wholenumber(std::string_view text) {
-    std::string bare;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(bare),
-                 [](char c) { return c != ' ' && c != '\t' && c != '\n'; });
-    if (bare.empty() || scannumber(bare).length != bare.size()) return std::nullopt;
-    return valparse(text);
+    const NumberScan scan = scanwhole(text);
+    if (scan.length == 0) return std::nullopt;
+    return scan.value;
 }
 
 std::string parsepair(std::string_view pair, TypedLimits& limits) {
     const auto colon = pair.find(':');
     if (colon == std::string_view::npos)
         return "\"" + std::string(pair) + "\" is not a low:high pair";
-    const auto low = wholenumber(pair.substr(0, colon));
-    const auto high = wholenumber(pair.substr(colon + 1));
-    if (!low || !high) return "\"" + std::string(pair) + "\" is not a pair of numbers";
-    limits = {*low, *high};
+    const NumberScan low = scanwhole(pair.substr(0, colon));
+    const NumberScan high = scanwhole(pair.substr(colon + 1));
+    if (low.length == 0 || high.length == 0)
+        return "\"" + std::string(pair) + "\" is not a pair of numbers";
+    // Read as the largest double, such a limit would class as another one.
+    if (low.overflow || high.overflow)
+        return "\"" + std::string(pair) + "\" has a number too large to hold (beyond 1.797E+308)";
+    limits = {low.value, high.value};
     return {};
 }
 

@@ -7,12 +7,11 @@
 #include "import/table.h"
 #include "output/results.h"
 
-#include <fstream>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sys/stat.h>
+#include <utility>
 
 namespace morvik::cli {
 
@@ -87,35 +86,16 @@ Outcome classify(AppState& s, const Options& o) {
     return Failure{EXIT_REFUSED, r.message};
 }
 
-bool writeinplace(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    return !file.fail();
-}
-
-// A plain file, or a link to one, is replaced whole or not at all, as Save
-// replaces it. What is not a plain file (a device such as /dev/null or
-// /dev/stdout, a pipe) is written where it stands: a command's output may go
-// there, and replacing it would put a plain file in its place.
-bool writeoutput(const std::string& path, const std::string& text, const RawWriter& writer) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return writeinplace(path, text);
-    return writefileatomic(path, text, writer);
-}
-
-Outcome deliver(const std::string& text, const Options& o, std::ostream& out,
-                const RawWriter& writer) {
-    if (o.outputgiven) {
-        if (o.output.empty()) return Failure{EXIT_UNWRITABLE, std::string(SAVE_EMPTY_PATH)};
-        if (writeoutput(o.output, text, writer)) return std::nullopt;
-        return Failure{EXIT_UNWRITABLE, o.output + ": " + std::string(SAVE_FAILED)};
+// The classing's output (or the comparison) goes to the -o file or to
+// standard output.
+Outcome addoutput(Outputs& outputs, std::string text, const Options& o, const RawWriter& writer) {
+    if (!o.outputgiven) {
+        outputs.add("-", std::move(text), "stdout: " + std::string(SAVE_FAILED));
+        return std::nullopt;
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (out) return std::nullopt;
-    return Failure{EXIT_UNWRITABLE, "stdout: " + std::string(SAVE_FAILED)};
+    if (o.output.empty()) return Failure{EXIT_UNWRITABLE, std::string(SAVE_EMPTY_PATH)};
+    outputs.add(o.output, std::move(text), o.output + ": " + std::string(SAVE_FAILED), writer);
+    return std::nullopt;
 }
 
 Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out, std::ostream& err,
@@ -124,21 +104,49 @@ Outcome classifyandwrite(const Options& o, std::istream& in, std::ostream& out, 
     // About 60 KB; kept off the stack.
     auto state = std::make_unique<AppState>();
     if (Outcome failed = readdata(*state, o, in, err, maker)) return failed;
-    if (o.compare)
-        return deliver(compareoutput(compareclassings(*state), o.target), o, out, writer);
+    Outputs outputs;
+    if (o.compare) {
+        if (Outcome failed =
+                addoutput(outputs, compareoutput(compareclassings(*state), o.target), o, writer))
+            return failed;
+        return outputs.write(out);
+    }
     if (Outcome refused = classify(*state, o)) return refused;
-    // The map first: a run whose map fails writes nothing else.
     if (o.map.wanted) {
         if (Outcome refused = maker->make(*state, o.map, err)) return refused;
-        if (Outcome failed = maker->write(o.map)) return failed;
+        if (Outcome failed = maker->exports(o.map, outputs)) return failed;
     }
-    return deliver(render(*state, o.format), o, out, writer);
+    if (Outcome failed = addoutput(outputs, render(*state, o.format), o, writer)) return failed;
+    return outputs.write(out);
 }
 
 } // namespace
 
 TableRead MapMaker::attributes(const std::string& path, const std::string&) {
     return {{path, {}, {}}, path + ": " + std::string(LAYER_ELSEWHERE)};
+}
+
+void Outputs::add(std::string path, std::string bytes, std::string failure, RawWriter writer) {
+    outputs_.push_back({std::move(path), std::move(bytes), std::move(failure), std::move(writer)});
+}
+
+Outcome Outputs::write(std::ostream& out) const {
+    FileBatch files;
+    std::vector<const Output*> added;
+    for (const Output& o : outputs_) {
+        if (o.path == "-") continue;
+        if (!files.add(o.path, o.bytes, o.writer)) return Failure{EXIT_UNWRITABLE, o.failure};
+        added.push_back(&o);
+    }
+    if (const std::optional<std::size_t> failed = files.commit())
+        return Failure{EXIT_UNWRITABLE, added[*failed]->failure};
+    for (const Output& o : outputs_) {
+        if (o.path != "-") continue;
+        out.write(o.bytes.data(), static_cast<std::streamsize>(o.bytes.size()));
+        out.flush();
+        if (!out) return Failure{EXIT_UNWRITABLE, o.failure};
+    }
+    return std::nullopt;
 }
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

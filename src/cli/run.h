@@ -22,17 +22,37 @@ struct Failure {
 };
 using Outcome = std::optional<Failure>;
 
+// Every output of a run, written together once all are made: the files
+// each to a temporary first, and none in place until all are written, so
+// that a run that fails anywhere leaves every earlier file as it was. "-"
+// is standard output, written last; one output at most takes it.
+class Outputs {
+  public:
+    // failure: the message when path cannot be written. writer is for
+    // tests that make a file's writing fail part-way.
+    void add(std::string path, std::string bytes, std::string failure, RawWriter writer = {});
+    Outcome write(std::ostream& out) const;
+
+  private:
+    struct Output {
+        std::string path;
+        std::string bytes;
+        std::string failure;
+        RawWriter writer;
+    };
+    std::vector<Output> outputs_;
+};
+
 // The map of a classing, which only the program linked with the map code
 // (morvik-classify-map) can draw. make reads the boundaries and draws the
-// map before any output is written, so that a refused boundary file or key
-// leaves nothing behind; write then writes the files, still before the
-// classing's own output, so that a failed export leaves no half-done run.
+// map, so that a refused boundary file or key ends the run before anything
+// is written; exports then adds the export files to the run's outputs.
 class MapMaker {
   public:
     virtual ~MapMaker() = default;
     // Lines for the user (the join report) go to err.
     virtual Outcome make(const AppState& s, const MapOptions& m, std::ostream& err) = 0;
-    virtual Outcome write(const MapOptions& m) = 0;
+    virtual Outcome exports(const MapOptions& m, Outputs& outputs) = 0;
     // The attributes of a layer of a boundary file (--layer), as a table.
     virtual TableRead attributes(const std::string& path, const std::string& layername);
 };

@@ -86,8 +86,50 @@ QString num(double x) {
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
+// Text as XML holds it, in an attribute or an element alike: markup
+// escaped, the tab and line ends as references so that a parser keeps them,
+// and what XML 1.0 cannot hold at all (the other control characters,
+// U+FFFE, U+FFFF, a lone surrogate) replaced by U+FFFD, so that the file
+// always parses.
 QString escaped(const QString& text) {
-    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        case u'\'':
+            out += QStringLiteral("&#39;");
+            break;
+        case u'\t':
+        case u'\n':
+        case u'\r':
+            out += QStringLiteral("&#%1;").arg(c.unicode());
+            break;
+        default: {
+            const bool unfit = c.unicode() < 0x20 || c.unicode() == 0xFFFE ||
+                               c.unicode() == 0xFFFF || c.isSurrogate();
+            out += unfit ? QChar(QChar::ReplacementCharacter) : c;
+        }
+        }
+    }
+    return out;
 }
 
 QString hex(const QColor& c) {

@@ -52,6 +52,9 @@ struct Target {
     std::string path;
     bool exists = false;
     struct stat st {};
+    // path is a link that only the kernel can follow: /proc's links to open
+    // files (as /dev/stdout leads to) read "pipe:[123]", not a path.
+    bool kernellink = false;
 };
 
 std::optional<std::string> linktext(const std::string& link) {
@@ -77,16 +80,20 @@ bool mayfollow(const std::string& link, const struct stat& st) {
 // replaced in its own folder and the links stay links.
 std::optional<Target> findtarget(std::string path) {
     constexpr int maxlinks = 40; // the kernel's own limit
+    std::string lastlink;
     for (int hop = 0; hop <= maxlinks; ++hop) {
         Target t{path};
         if (::lstat(path.c_str(), &t.st) != 0) {
             if (errno != ENOENT) return std::nullopt;
+            Target viakernel{lastlink, true, {}, true};
+            if (!lastlink.empty() && ::stat(lastlink.c_str(), &viakernel.st) == 0) return viakernel;
             return t;
         }
         t.exists = true;
         if (!S_ISLNK(t.st.st_mode)) return t;
         const std::optional<std::string> link = linktext(path);
         if (!link || !mayfollow(path, t.st)) return std::nullopt;
+        lastlink = path;
         path = link->front() == '/' ? *link : joinpath(folderof(path), *link);
     }
     return std::nullopt;
@@ -99,7 +106,7 @@ std::optional<Target> findtarget(std::string path) {
 // this name from the others without a word.
 bool mayreplace(const Target& t) {
     if (!t.exists) return true;
-    if (!S_ISREG(t.st.st_mode) || t.st.st_nlink != 1) return false;
+    if (t.kernellink || !S_ISREG(t.st.st_mode) || t.st.st_nlink != 1) return false;
     return ::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -183,6 +190,55 @@ void syncfolder(const std::string& folder) {
     ::close(fd);
 }
 
+// Writes the bytes to a new temporary file beside the target, with the
+// target's attributes: the name of the temporary, or nullopt with nothing
+// left behind.
+std::optional<std::string> writetemporary(const Target& target, std::string_view bytes,
+                                          const RawWriter& writer) {
+    // A short name of its own, so that a name near the 255-byte limit saves.
+    std::string temp = joinpath(folderof(target.path), ".morvik-XXXXXX");
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    bool ok = writeall(fd, bytes, writer) && keepattributes(fd, target) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return temp;
+}
+
+bool replacewith(const std::string& temp, const std::string& target) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncfolder(folderof(target));
+    return true;
+}
+
+bool isstream(const struct stat& st) {
+    return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
+}
+
+// Opens a FIFO or a character device for writing where it stands: never
+// truncated, and never waited on, since a FIFO with no reader fails at once
+// (ENXIO) instead. What is opened must be what the links led to, so that a
+// node swapped in since is not written.
+int openstream(const Target& t) {
+    const int nofollow = t.kernellink ? 0 : O_NOFOLLOW;
+    const int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | nofollow);
+    if (fd < 0) return -1;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !isstream(st) || st.st_dev != t.st.st_dev ||
+        st.st_ino != t.st.st_ino || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 FileContent cannotread(int error) {
     return {ReadStatus::CannotOpen, {}, std::strerror(error)};
 }
@@ -226,20 +282,51 @@ bool writefileatomic(const std::string& path, std::string_view bytes, const RawW
     if (path.empty() || path.back() == '/') return false;
     const std::optional<Target> target = findtarget(path);
     if (!target || !mayreplace(*target)) return false;
-    // A short name of its own, so that a name near the 255-byte limit saves.
-    const std::string folder = folderof(target->path);
-    std::string temp = joinpath(folder, ".morvik-XXXXXX");
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = writeall(fd, bytes, writer) && keepattributes(fd, *target) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target->path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
+    const std::optional<std::string> temp = writetemporary(*target, bytes, writer);
+    return temp && replacewith(*temp, target->path);
+}
+
+FileBatch::~FileBatch() {
+    for (const Entry& e : entries_) {
+        if (!e.temp.empty()) ::unlink(e.temp.c_str());
+        if (e.stream >= 0) ::close(e.stream);
     }
-    syncfolder(folder);
+}
+
+bool FileBatch::add(const std::string& path, std::string_view bytes, const RawWriter& writer) {
+    if (path.empty() || path.back() == '/') return false;
+    const std::optional<Target> target = findtarget(path);
+    if (!target) return false;
+    if (target->exists && isstream(target->st)) {
+        const int fd = openstream(*target);
+        if (fd < 0) return false;
+        entries_.push_back({{}, target->path, fd, std::string(bytes), writer});
+        return true;
+    }
+    if (!mayreplace(*target)) return false;
+    std::optional<std::string> temp = writetemporary(*target, bytes, writer);
+    if (!temp) return false;
+    entries_.push_back({std::move(*temp), target->path, -1, {}, {}});
     return true;
+}
+
+std::optional<std::size_t> FileBatch::commit() {
+    std::optional<std::size_t> failed;
+    for (std::size_t i = 0; i < entries_.size() && !failed; ++i) {
+        Entry& e = entries_[i];
+        if (e.stream < 0) continue;
+        bool ok = writeall(e.stream, e.bytes, e.writer);
+        ok = (::close(e.stream) == 0) && ok;
+        e.stream = -1;
+        if (!ok) failed = i;
+    }
+    for (std::size_t i = 0; i < entries_.size() && !failed; ++i) {
+        Entry& e = entries_[i];
+        if (e.temp.empty()) continue;
+        if (!replacewith(e.temp, e.target)) failed = i;
+        e.temp.clear();
+    }
+    return failed;
 }
 
 } // namespace morvik

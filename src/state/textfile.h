@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvik {
 
@@ -38,5 +39,39 @@ std::optional<std::string> readfirstchars(const std::string& path, std::size_t n
 // The writer is the system's write(2) unless a test injects a failing one.
 using RawWriter = std::function<long(int fd, const char* data, std::size_t size)>;
 bool writefileatomic(const std::string& path, std::string_view bytes, const RawWriter& writer = {});
+
+// Files written together, each as writefileatomic writes one, and none in
+// place until every one is written: a failure leaves every earlier file as
+// it was. A command's output may also go to a FIFO or a character device
+// (/dev/null, /dev/stdout, a pipe): that is written where it stands, opened
+// without truncating it and without waiting for a reader, so that a FIFO no
+// one reads is refused at once. Links lead to a FIFO or a device by the
+// same rule as to a file; a block device is refused.
+class FileBatch {
+  public:
+    FileBatch() = default;
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+    ~FileBatch(); // a batch not committed leaves no temporary behind
+
+    // Writes the bytes to a temporary beside path's file, or opens the FIFO
+    // or device it names. False when that fails; the batch is as before.
+    bool add(const std::string& path, std::string_view bytes, const RawWriter& writer = {});
+
+    // Writes the FIFOs and devices, then moves every temporary into place.
+    // The position, in the order added, of the first that failed, with what
+    // came before it written; nullopt when all are written.
+    std::optional<std::size_t> commit();
+
+  private:
+    struct Entry {
+        std::string temp;   // empty for a FIFO or device
+        std::string target; // the file temp replaces
+        int stream = -1;    // the open FIFO or device
+        std::string bytes;  // a stream's, written at commit
+        RawWriter writer;
+    };
+    std::vector<Entry> entries_;
+};
 
 } // namespace morvik

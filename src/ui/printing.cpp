@@ -1,8 +1,11 @@
 #include "ui/printing.h"
 
+#include "mapdraw/mapexport.h"
+#include "output/results.h"
 #include "ui/desktop.h"
 #include "ui/widgets.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetricsF>
@@ -73,11 +76,19 @@ const char* whynoprinter(PrintService service) {
 }
 
 // The PDF file is written without the toolkit's printer, which would ask
-// the printing service for its default printer first.
+// the printing service for its default printer first. It is made in memory
+// and saved as the map exports are, whole or not at all, with the same
+// checks of what the path names.
 bool printtopdf(const PrintJob& job, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setTitle(job.name);
-    return job.draw(writer);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&out);
+        writer.setTitle(job.name);
+        if (!job.draw(writer)) return false;
+    }
+    return mapdraw::writeexport(path, bytes);
 }
 
 bool printon(const PrintJob& job, const std::string& name) {
@@ -108,6 +119,17 @@ PrintDesk systemdesk() {
 PrintJob reportjob(const QStringList& lines) {
     return {QStringLiteral("MORVIK Results"), PDF_OFFER, QStringLiteral("Save Report"),
             [lines](QPagedPaintDevice& device) { return printreport(lines, device); }};
+}
+
+QStringList printedreport(const AppState& s, const ClassTable& t) {
+    const std::vector<std::string> lines = reportlines(s, t);
+    // The observations' rows come last, one per observation.
+    const std::size_t firstname = lines.size() - static_cast<std::size_t>(s.nobs);
+    QStringList printed;
+    printed.reserve(static_cast<qsizetype>(lines.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        printed.append(i >= firstname ? shownrow(lines[i]) : qtext(lines[i]));
+    return printed;
 }
 
 QString printorsave(const PrintJob& job, const QString& proposedpdf, const PrintDesk& desk,

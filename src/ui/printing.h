@@ -13,6 +13,11 @@
 
 class QPagedPaintDevice;
 
+namespace morvik {
+struct AppState;
+struct ClassTable;
+} // namespace morvik
+
 namespace morvik::ui {
 
 class Desktop;
@@ -37,6 +42,10 @@ struct PrintJob {
 };
 // The results report as printreport lays it out.
 PrintJob reportjob(const QStringList& lines);
+
+// The report's lines as Print puts them on paper: each name an isolated run,
+// as the lists show it, so that its text direction cannot reorder its row.
+QStringList printedreport(const AppState& s, const ClassTable& t);
 
 // What Print asks of the printing service; tests put stand-ins in its place.
 struct PrintDesk {

@@ -138,7 +138,7 @@ void ResultsWindow::print() {
     const QString proposed = proposedsavename(folder, state_.title, ".pdf");
     status_->clear();
     status_->setText(
-        printorsave(reportjob(qtexts(reportlines(state_, shown_))), proposed, desk_, desktop_));
+        printorsave(reportjob(printedreport(state_, shown_)), proposed, desk_, desktop_));
 }
 
 // The classing shown as a table any spreadsheet or GIS joins by its keys.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -57,7 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"QuantilesTies", 2, {1, 2, 2, 3}, 2, {{1, 2}, {2, 3}}},
         LimitCase{"QuantilesEach", 2, {3, 1, 2}, 3, {{1, 1}, {2, 2}, {3, 3}}},
         LimitCase{"QuantilesOne", 2, SMALLPRIMES, 1, {{2, 29}}},
+        // Classes narrower than the gap of 0.1: a tenth of the values' step instead.
+        LimitCase{"EqualSmallRange",
+                  1,
+                  {0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09},
+                  4,
+                  {{0.01, 0.03}, {0.031, 0.05}, {0.051, 0.07}, {0.071, 0.09}}},
         LimitCase{"StDev2", 3, {0, 5, 10}, 2, {{0, 5}, {5.1, 10}}},
+        LimitCase{"StDevSmallRange", 3, {0.01, 0.05, 0.09}, 2, {{0.01, 0.05}, {0.051, 0.09}}},
         LimitCase{"StDev3", 3, {0, 5, 10}, 3, {{-2.5, 2.5}, {2.6, 7.5}, {7.6, 12.5}}},
         LimitCase{"StDev1Stretched", 3, {0, 5, 10}, 1, {{0, 10}}},
         LimitCase{"MinVar2", 4, SIX, 2, {{1, 4}, {7, 9}}},
@@ -76,6 +85,55 @@ TEST(EqualLimits, TopLimitNeverFallsBelowTheLargestValue) {
     assignclasses(s);
     EXPECT_EQ(s.obsclass[2], 3);
     EXPECT_EQ(s.classcount[3], 1);
+}
+
+struct GapCase {
+    const char* name;
+    std::vector<double> values;
+    double width;
+    double gap;
+    friend void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClassGap : public testing::TestWithParam<GapCase> {};
+
+TEST_P(ClassGap, IsTheClassicGapUnlessClassesAreNoWider) {
+    const GapCase& c = GetParam();
+    const AppState s = classedstate(c.values, 2, 1);
+    EXPECT_EQ(classgap(s, c.width), c.gap);
+}
+
+const GapCase GAPS[] = {
+    {"classic", {0, 3, 30}, 10, 0.1},
+    {"classic_negative", {-20, -11, 10}, 10, -2},
+    {"classic_just_narrower", {0, 1}, std::nextafter(0.1, 1.0), 0.1},
+    {"two_decimals", {0.01, 0.05, 0.09}, 0.016, 0.001},
+    {"width_equal_to_the_gap", {0.5, 0.7}, 0.1, 0.01},
+    {"exponent_form", {1e-05, 3.5e-05}, 1e-05, 1e-07},
+    {"integers_all_equal", {5, 5, 5}, 0, 0.1},
+    {"most_decimals_count", {0.5, 0.125, 2}, 0.05, 0.0001},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, ClassGap, testing::ValuesIn(GAPS), CaseName{});
+
+// Fifty rates from 0.01 to 0.09: no class of either method the gap touches
+// is reversed, and Equal Interval's five classes hold every observation.
+TEST(ClassGap, SmallRangeRatesGetNoReversedClass) {
+    std::vector<double> rates;
+    for (int i = 0; i < 50; ++i)
+        rates.push_back((1 + (i * 8) / 49) / 100.0);
+    for (const int method : {1, 3}) {
+        for (int k = 2; k <= MAXCLASSES; ++k) {
+            AppState s = classedstate(rates, k, method);
+            computelimits(s);
+            EXPECT_EQ(firstreversedclass(s), 0) << "method " << method << ", " << k << " classes";
+        }
+    }
+    AppState s = classedstate(rates, 5, 1);
+    computelimits(s);
+    assignclasses(s);
+    for (int i = 1; i <= s.nobs; ++i)
+        EXPECT_NE(s.obsclass[i], 0) << s.obsvalue[i];
 }
 
 TEST(ComputeLimits, RefusesFewerObservationsThanClassesAndChangesNothing) {

@@ -225,12 +225,12 @@ const Refusal REFUSALS[] = {
      EXIT_UNWRITABLE,
      "morvik-classify: The map could not be written to \"\".\n",
      ""},
-    // The SVG is written first, the PNG second.
+    // The SVG could be written, but is not once the PNG cannot.
     {"second_export_fails_after_the_first",
      {"--map", BOUNDARY, "--svg", "@map.svg", "--png", "@gone/map.png", "-o", "@out.csv"},
      EXIT_UNWRITABLE,
      "morvik-classify: The map could not be written to \"@gone/map.png\".\n",
-     "map.svg"},
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Map, MapRefusals, testing::ValuesIn(REFUSALS), CaseName{});
@@ -248,6 +248,26 @@ TEST_F(MapFolder, FailedExportLeavesTheEarlierFileIntact) {
     auto names = entries();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"link.svg", "map.svg"}));
+}
+
+TEST_F(MapFolder, FailedRunLeavesEveryEarlierFile) {
+    for (const char* name : {"map.svg", "map.pdf", "out.csv"})
+        std::ofstream(dir / name, std::ios::binary) << "earlier";
+    // The classing's output is the last to be made, and cannot be written.
+    const Ran r = invokemap(placed(
+        {STATES, "--map", BOUNDARY, "--svg", "@map.svg", "--pdf", "@map.pdf", "-o", "@out.csv/"}));
+    EXPECT_EQ(r.code, EXIT_UNWRITABLE);
+    for (const char* name : {"map.svg", "map.pdf", "out.csv"})
+        EXPECT_EQ(slurp(dir / name), "earlier") << name;
+    EXPECT_EQ(entries().size(), 3u);
+}
+
+TEST_F(MapFolder, DashIsStandardOutputForOneExport) {
+    const Ran r = invokemap(placed({STATES, "--map", BOUNDARY, "--svg", "-", "-o", "@out.csv"}));
+    EXPECT_EQ(r.code, EXIT_DONE) << r.err;
+    checksvg(r.out, "YlOrRd", 5);
+    EXPECT_EQ(slurp(dir / "out.csv"), invoke({STATES}).out);
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.csv"});
 }
 
 // The built programs, run as processes.

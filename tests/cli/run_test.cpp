@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <streambuf>
 #include <sys/stat.h>
 
@@ -56,6 +57,27 @@ TEST_P(Invocations, ExitWithOutputAndMessage) {
 }
 
 const Invocation DONE[] = {
+    // Classes narrower than the gap of 0.1 are parted by 0.001 instead.
+    {"equal_small_range_rates",
+     {"-", "-k", "4", "-m", "equal", "-f", "report"},
+     "a, 0.01\r\nb, 0.02\r\nc, 0.05\r\nd, 0.09\r\n",
+     EXIT_DONE,
+     "stdin\nClass 1  0.01  0.03 \nClass 2  0.031  0.05 \nClass 3  0.051  0.07 \n"
+     "Class 4  0.071  0.09 \na                         0.01  1 \nb                         0.02  1 "
+     "\n"
+     "c                         0.05  2 \nd                         0.09  4 \n",
+     ""},
+    {"json_fit_absent_with_no_observation_in_a_class",
+     {"-", "-m", "user", "--limits", "1:2", "-f", "json"},
+     THREE,
+     EXIT_DONE,
+     "{\n  \"title\": \"stdin\",\n  \"method\": \"User-Defined\",\n"
+     "  \"fit\": {\"gvf\": null, \"tai\": null, \"noclass\": 3},\n"
+     "  \"classes\": [\n    {\"low\": 1, \"high\": 2, \"count\": 0}\n  ],\n"
+     "  \"observations\": [\n    {\"name\": \"Wisconsin\", \"value\": 23, \"class\": 0},\n"
+     "    {\"name\": \"Arkansas\", \"value\": 458, \"class\": 0},\n"
+     "    {\"name\": \"Maine\", \"value\": 6732, \"class\": 0}\n  ]\n}\n",
+     ""},
     {"stdin_titled_stdin",
      {"-", "-k", "2", "-m", "equal", "-f", "report"},
      THREE,
@@ -261,6 +283,18 @@ const Invocation USAGE_ERRORS[] = {
      EXIT_USAGE,
      "",
      usageerror("--limits: \"2-3\" is not a low:high pair")},
+    {"two_outputs_to_standard_output",
+     {"a.txt", "--map", "b.geojson", "--svg", "-"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("standard output (\"-\") takes one output only; give -o a file")},
+    {"limits_beyond_double",
+     {"-m", "user", "--limits", "0:1e309", "a.txt"},
+     "",
+     EXIT_USAGE,
+     "",
+     usageerror("--limits: \"0:1e309\" has a number too large to hold (beyond 1.797E+308)")},
     {"limits_sixteen",
      {"-m", "user", "--limits", "1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1,1:1",
       "a.txt"},
@@ -566,6 +600,85 @@ TEST_F(OutputFile, WhatIsNotAPlainFileIsWrittenWhereItStands) {
     EXPECT_EQ(slurp(target), expected);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
+
+// What the -o path names when it is not a plain file: a FIFO or a device is
+// written where it stands, never waited on, and a link that another user
+// planted in a shared sticky folder is refused whatever it leads to.
+class OutputTarget;
+struct TargetCase {
+    const char* name;
+    // Lays out the folder and gives the -o path; may set skipwhy.
+    std::string (*prepare)(OutputTarget& fx);
+    int code;
+    bool written; // the reader of the FIFO, if any, gets the output
+    friend void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OutputTarget : public OutputFile, public testing::WithParamInterface<TargetCase> {
+  public:
+    ~OutputTarget() override {
+        if (reader >= 0) ::close(reader);
+    }
+    // A FIFO in the test's folder, with a reader unless none is wanted.
+    std::string fifo(bool withreader) {
+        const auto p = dir / "pipe";
+        EXPECT_EQ(::mkfifo(p.c_str(), 0666), 0);
+        if (withreader) reader = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        return p;
+    }
+    // A node with the numbers of /dev/null, so that a wrong write harms nothing.
+    std::string nulldevice() {
+        const auto p = dir / "null";
+        struct stat st {};
+        if (::stat("/dev/null", &st) != 0 || ::mknod(p.c_str(), S_IFCHR | 0666, st.st_rdev) != 0)
+            skipwhy = "making a device node needs root";
+        return p;
+    }
+    // A link in a shared sticky folder that the user nobody planted there.
+    std::string planted(const std::string& to) {
+        const auto shared = dir / "shared";
+        std::filesystem::create_directory(shared);
+        ::chmod(shared.c_str(), 01777);
+        std::filesystem::create_symlink(to, shared / "out.csv");
+        if (::geteuid() != 0 || ::lchown((shared / "out.csv").c_str(), 65534, 65534) != 0)
+            skipwhy = "planting a link as another user needs root";
+        return shared / "out.csv";
+    }
+    std::string unread() const {
+        std::string got(1 << 16, '\0');
+        const ssize_t n = reader < 0 ? 0 : ::read(reader, got.data(), got.size());
+        got.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        return got;
+    }
+
+    int reader = -1;
+    std::string skipwhy;
+};
+
+TEST_P(OutputTarget, IsWrittenWhereItStandsOrRefused) {
+    const TargetCase& c = GetParam();
+    const std::string target = c.prepare(*this);
+    if (!skipwhy.empty()) GTEST_SKIP() << skipwhy;
+    const Ran r = invoke({"-", "-k", "2", "-o", target}, THREE);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(r.err, c.code == EXIT_DONE
+                         ? ""
+                         : failure(target + ": Problem saving data.  Please fix it."));
+    EXPECT_EQ(unread(), c.written ? invoke({"-", "-k", "2"}, THREE).out : "");
+}
+
+const TargetCase OUTPUT_TARGETS[] = {
+    {"fifo_with_a_reader", [](OutputTarget& fx) { return fx.fifo(true); }, EXIT_DONE, true},
+    {"fifo_without_a_reader_refused_at_once", [](OutputTarget& fx) { return fx.fifo(false); },
+     EXIT_UNWRITABLE, false},
+    {"device", [](OutputTarget& fx) { return fx.nulldevice(); }, EXIT_DONE, false},
+    {"planted_link_to_a_fifo", [](OutputTarget& fx) { return fx.planted(fx.fifo(true)); },
+     EXIT_UNWRITABLE, false},
+    {"planted_link_to_a_device", [](OutputTarget& fx) { return fx.planted(fx.nulldevice()); },
+     EXIT_UNWRITABLE, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Run, OutputTarget, testing::ValuesIn(OUTPUT_TARGETS), CaseName{});
 
 TEST_F(OutputFile, FolderIsRefused) {
     const Ran r = invoke({"-", "-k", "2", "-o", dir.string()}, THREE);

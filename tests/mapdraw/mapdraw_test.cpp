@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <vector>
 
@@ -225,6 +226,50 @@ class mapdrawtest : public QObject {
         const QSizeF size = exportsize(classedsquares());
         QVERIFY(svg.contains(
             QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(size.width()).arg(size.height())));
+    }
+
+    // Keys and titles may hold what XML cannot: the file still parses, with
+    // such characters replaced, and every other character read back as it was.
+    void svgparseswhateverthetextshold_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("parsed");
+        const QString replaced(QChar(0xFFFD));
+        QTest::newRow("control characters")
+            << QStringLiteral("A\x01"
+                              "B\x1b[31m")
+            << QStringLiteral("A") + replaced + QStringLiteral("B") + replaced +
+                   QStringLiteral("[31m");
+        QTest::newRow("U+FFFE and U+FFFF")
+            << QString(QChar(0xFFFE)) + QStringLiteral("x") + QChar(0xFFFF)
+            << replaced + QStringLiteral("x") + replaced;
+        QTest::newRow("lone surrogate")
+            << QString(QChar(0xD800)) + QStringLiteral("x") << replaced + QStringLiteral("x");
+        QTest::newRow("tab and line ends kept")
+            << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
+        QTest::newRow("markup and a letter beyond 16 bits")
+            << QStringLiteral("<&'\">") + QString::fromUtf8("\xF0\x9F\x98\x80")
+            << QStringLiteral("<&'\">") + QString::fromUtf8("\xF0\x9F\x98\x80");
+    }
+    void svgparseswhateverthetextshold() {
+        QFETCH(QString, text);
+        QFETCH(QString, parsed);
+        MapScene scene = classedsquares();
+        scene.setkeys({QStringLiteral("West"), text, QStringLiteral("North")});
+        scene.setlegend(legendof(2, text.toStdString()));
+        QXmlStreamReader xml(svgbytes(scene));
+        QStringList keys;
+        QString title;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QStringLiteral("path"))
+                keys << xml.attributes().value(QStringLiteral("data-key")).toString();
+            if (xml.name() == QStringLiteral("title")) title = xml.readElementText();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(keys, (QStringList{QStringLiteral("West"), parsed, QStringLiteral("North")}));
+        // The legend's title is UTF-8, which holds no lone surrogate.
+        if (QString::fromStdString(text.toStdString()) == text) QCOMPARE(title, parsed);
     }
 
     void pointsaredrawnascircles() {

@@ -2,13 +2,14 @@
 # The run command without a display, started with a stand-in program: its
 # virtual display opens only with this run's cookie, its VNC listener is a
 # socket in a private folder that asks for a password, the program runs as
-# the user behind sudo, and all of it goes when the run ends.
+# the user behind sudo, who cannot make root write through links planted in
+# the run's folder, and all of it goes when the run ends.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 run=$here/../../scripts/run
 
 . "$here/../support/checks.sh"
-needtools Xvfb xauth mcookie xdpyinfo x11vnc openbox socat setpriv
+needtools Xvfb xauth mcookie xdpyinfo x11vnc openbox socat setpriv ss
 
 # The stand-in must be reachable by the user behind sudo too.
 work=$(mktemp -d)
@@ -37,6 +38,9 @@ vncsecurity() {
   wait "$VNC_PID" 2>/dev/null || true
   [ "${types:-}" = $'\x01\x02' ]
 }
+
+# The TCP ports the process listens on, over IPv4 or IPv6.
+tcplisteners() { ss -Hltnp | grep -F "pid=$1," || true; }
 
 # Starts the run command as root with the given SUDO_USER (none: as the
 # caller) and checks what it set up, then ends it.
@@ -79,6 +83,10 @@ runcase() { # name, SUDO_USER, expected user, outsider
   check "a password of eight letters and digits is printed" \
     grep -Eq '^[A-Za-z0-9]{8}$' <<<"$password"
   check "the VNC listener is a socket that asks for a password" vncsecurity "$socket"
+  local vncpid
+  vncpid=$(pgrep -n -f "^x11vnc .*-unixsock $socket" || true)
+  check "x11vnc runs" test -n "$vncpid"
+  check "x11vnc listens on no TCP port, IPv4 or IPv6" test -z "$(tcplisteners "${vncpid:-0}")"
   if [ -n "$outsider" ]; then
     check "$outsider cannot reach the VNC socket" \
       fails quiet as "$outsider" socat /dev/null "UNIX-CONNECT:$socket"
@@ -92,9 +100,34 @@ runcase() { # name, SUDO_USER, expected user, outsider
   check "the virtual display is gone" test ! -e "/tmp/.X11-unix/X${display#:}"
 }
 
+# Runs as root for the given SUDO_USER, who plants links to a file of
+# root's in the run's folder as soon as it appears: the file stays as it was.
+# The folder's parent is one of the test's own, so that runs of other tests
+# are left alone.
+plantcase() { # SUDO_USER
+  local user=$1 shared=$work/shared victim=$work/root-only
+  echo "== links planted by $user"
+  mkdir -m 1777 "$shared"
+  printf 'root only\n' >"$victim"
+  chmod 644 "$victim"
+  as "$user" bash -c 'until dir=$(compgen -G "$1/morvik-run.*"); do sleep 0.005; done
+    for f in xvfb.log display openbox.log vnc.log; do ln -s "$2" "$dir/$f"; done' \
+    planter "$shared" "$victim" &
+  local planter=$!
+  local status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY TMPDIR="$shared" SUDO_USER="$user" \
+    MORVIK_PROGRAM="$work/standin" timeout 20 bash "$run" >"$work/planted.log" 2>&1 || status=$?
+  kill "$planter" 2>/dev/null || true
+  wait "$planter" 2>/dev/null || true
+  check "root's file is untouched" test "$(cat "$victim")" = "root only"
+  check "the run stops rather than write through the links" test "$status" -ne 124
+  check "the run's folder is gone" test -z "$(compgen -G "$shared/morvik-run.*")"
+}
+
 if [ "$(id -u)" -eq 0 ]; then
   runcase caller "" root nobody
   runcase sudo nobody nobody daemon
+  plantcase nobody
 else
   echo "Not root: the run through sudo and the outsider's attempt are left out."
   runcase caller "" "$(id -un)" ""

@@ -77,5 +77,30 @@ TEST_F(TextFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
     EXPECT_EQ(entries(), std::vector<std::string>{"out.csv"});
 }
 
+TEST_F(TextFileTest, BatchPutsNothingInPlaceUntilAllAreWritten) {
+    std::ofstream(dir / "a.csv") << "old a";
+    std::ofstream(dir / "b.svg") << "old b";
+    {
+        FileBatch batch;
+        EXPECT_TRUE(batch.add(dir / "a.csv", "new a"));
+        DiskFull disk;
+        EXPECT_FALSE(batch.add(dir / "b.svg", "new b", disk.writer()));
+        EXPECT_FALSE(batch.add(dir / "gone" / "c.pdf", "new c"));
+        EXPECT_EQ(slurp(dir / "a.csv"), "old a");
+    } // given up without a commit
+    EXPECT_EQ(slurp(dir / "a.csv"), "old a");
+    EXPECT_EQ(slurp(dir / "b.svg"), "old b");
+    EXPECT_EQ(entries().size(), 2u);
+
+    FileBatch batch;
+    EXPECT_TRUE(batch.add(dir / "a.csv", "new a"));
+    EXPECT_TRUE(batch.add(dir / "c.pdf", "new c"));
+    EXPECT_TRUE(batch.add("/dev/null", "to no one"));
+    EXPECT_FALSE(batch.commit().has_value());
+    EXPECT_EQ(slurp(dir / "a.csv"), "new a");
+    EXPECT_EQ(slurp(dir / "c.pdf"), "new c");
+    EXPECT_EQ(entries().size(), 3u);
+}
+
 } // namespace
 } // namespace morvik

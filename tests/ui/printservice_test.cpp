@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -126,8 +127,22 @@ struct PrintScene {
     const FakeService fake;
     const ServicePath pointed;
     Shell sh;
-    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QString pdf = dir.filePath(QStringLiteral("report.pdf")); // the user's answer
 };
+
+// What a PDF target is laid out as; empty, or why this system cannot.
+using LayOut = QString (*)(const QDir& dir, const QString& pdf);
+
+QString earlier(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("earlier") != 7) return QStringLiteral("!");
+    return {};
+}
+
+QString slurp(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
 
 } // namespace
 
@@ -177,6 +192,86 @@ class printservicetest : public QObject {
         QCOMPARE(sh.boxes[0].title, QStringLiteral("Print"));
         QCOMPARE(sh.boxes[0].style, BOX_YESNO);
         checkpdf(scene.pdf, qtexts(reportlines(*sh.state)));
+    }
+
+    // The PDF file is saved as the results file is: a FIFO, a device, a
+    // file with a second name and a link another user planted in a shared
+    // folder are refused with the failure box and left as they were.
+    void pdftargets_data() {
+        QTest::addColumn<LayOut>("layout");
+        QTest::newRow("fifo") << LayOut([](const QDir&, const QString& pdf) {
+            return ::mkfifo(QFile::encodeName(pdf).constData(), 0644) == 0 ? QString()
+                                                                           : QStringLiteral("!");
+        });
+        QTest::newRow("device like /dev/null") << LayOut([](const QDir&, const QString& pdf) {
+            struct stat null {};
+            if (::stat("/dev/null", &null) != 0 ||
+                ::mknod(QFile::encodeName(pdf).constData(), S_IFCHR | 0666, null.st_rdev) != 0)
+                return QStringLiteral("making a device node needs root");
+            return QString();
+        });
+        QTest::newRow("hard link") << LayOut([](const QDir& dir, const QString& pdf) {
+            const QString other = dir.filePath(QStringLiteral("other.pdf"));
+            const bool made =
+                earlier(other).isEmpty() && ::link(QFile::encodeName(other).constData(),
+                                                   QFile::encodeName(pdf).constData()) == 0;
+            return made ? QString() : QStringLiteral("!");
+        });
+        QTest::newRow("link planted in a shared folder") << LayOut([](const QDir& dir,
+                                                                      const QString& pdf) {
+            // Root saving to /tmp/report.pdf that nobody made point at a file.
+            const QString victim = dir.filePath(QStringLiteral("victim.pdf"));
+            if (!earlier(victim).isEmpty() || !QFile::link(victim, pdf)) return QStringLiteral("!");
+            if (::geteuid() != 0 || ::lchown(QFile::encodeName(pdf).constData(), 65534, 65534) != 0)
+                return QStringLiteral("planting a link as another user needs root");
+            return QString();
+        });
+    }
+    void pdftargets() {
+        QFETCH(LayOut, layout);
+        PrintScene scene(Service::Missing);
+        QVERIFY(scene.dir.isValid());
+        QDir dir(scene.dir.path());
+        QVERIFY(dir.mkdir(QStringLiteral("shared")));
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        scene.pdf = shared + QStringLiteral("/report.pdf");
+        const QString why = layout(dir, scene.pdf);
+        if (why == QStringLiteral("!")) QFAIL("the target could not be laid out");
+        if (!why.isEmpty()) QSKIP(qPrintable(why));
+        struct stat before {};
+        QCOMPARE(::lstat(QFile::encodeName(scene.pdf).constData(), &before), 0);
+
+        QVERIFY(click(scene.results(), ResultsWindow::PRINT));
+        QCOMPARE(scene.sh.boxes.size(), std::size_t{2});
+        QCOMPARE(scene.sh.boxes[1].text, QString::fromLatin1(PRINT_FAILED));
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(scene.pdf).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            QCOMPARE(slurp(dir.filePath(name)), QStringLiteral("earlier"));
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
+                                        QDir::Hidden),
+                 QStringList{QStringLiteral("report.pdf")});
+    }
+
+    // A name that turns the text right to left stays within its run on
+    // paper too: its row's value and class keep their places after it.
+    void printednamesisolated() {
+        PrintScene scene(Service::Missing);
+        QVERIFY(scene.dir.isValid());
+        loadrecords(*scene.sh.state, {{"\u202EReversed", 1234}, {"Maine", 23}}, "Isolated");
+        QVERIFY(click(quantilesintwo(scene.sh), ResultsWindow::PRINT));
+        QCOMPARE(scene.sh.boxes.size(), std::size_t{1});
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        QStringList rows;
+        for (const QString& line : pdftext(scene.pdf).split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("eR")) || line.contains(QStringLiteral("Re")))
+                rows << line.simplified();
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].endsWith(QStringLiteral(" 1234 2")), qPrintable(rows[0]));
     }
 
     // Without the service's client library, or with a library that is not
