@@ -219,11 +219,6 @@ struct Heartbeat {
     }
 };
 
-QByteArray filebytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class maptest : public QObject {
@@ -482,14 +477,9 @@ class maptest : public QObject {
 
         // A file that cannot be replaced (one with a second hard link) stays
         // as it was, and no temporary file is left beside it.
-        const QString earlier = dir.filePath(QStringLiteral("map.png"));
-        QFile f(earlier);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("earlier");
-        f.close();
-        QCOMPARE(::link(QFile::encodeName(earlier).constData(),
-                        QFile::encodeName(dir.filePath(QStringLiteral("link.png"))).constData()),
-                 0);
+        const QString earlier =
+            hardlinked(QDir(dir.path()), QStringLiteral("map.png"), QStringLiteral("link.png"));
+        QVERIFY(!earlier.isEmpty());
         sh.files.push_back(earlier);
         QVERIFY(click(w, MapWindow::PNG));
         QCOMPARE(sh.boxes.size(), std::size_t{2});

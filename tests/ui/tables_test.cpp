@@ -123,11 +123,6 @@ int rowof(const AppState& s, const std::string& key) {
     qFatal("no observation %s", key.c_str());
 }
 
-QByteArray filebytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class tablestest : public QObject {
@@ -378,14 +373,9 @@ class tablestest : public QObject {
         QVERIFY(!QFileInfo::exists(missing));
 
         // One with a second hard link is not replaced.
-        const QString earlier = dir.filePath(QStringLiteral("classes.csv"));
-        QFile f(earlier);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("earlier");
-        f.close();
-        QCOMPARE(::link(QFile::encodeName(earlier).constData(),
-                        QFile::encodeName(dir.filePath(QStringLiteral("link.csv"))).constData()),
-                 0);
+        const QString earlier =
+            hardlinked(QDir(dir.path()), QStringLiteral("classes.csv"), QStringLiteral("link.csv"));
+        QVERIFY(!earlier.isEmpty());
         sh.files.push_back(earlier);
         QVERIFY(click(w, ResultsWindow::SAVETABLE));
         QCOMPARE(sh.boxes.size(), std::size_t{2});

@@ -19,6 +19,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +29,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -134,6 +138,24 @@ inline ResultsWindow& quantilesintwo(Shell& sh) {
     if (button == nullptr || !button->isEnabled()) return false;
     QTest::mouseClick(button, Qt::LeftButton);
     return true;
+}
+
+inline QByteArray filebytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file holding "earlier" at folder/name with a second hard link,
+// folder/link: what a save must refuse to replace. Empty when it cannot be made.
+inline QString hardlinked(const QDir& folder, const QString& name, const QString& link) {
+    const QString path = folder.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write("earlier") != 7) return {};
+    f.close();
+    if (::link(QFile::encodeName(path).constData(),
+               QFile::encodeName(folder.filePath(link)).constData()) != 0)
+        return {};
+    return path;
 }
 
 inline QString labeltext(QWidget& w, const char* name) {

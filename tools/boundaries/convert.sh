@@ -18,10 +18,9 @@ cd "$(dirname "$0")/../.."
 
 atlas=${1:-}
 if [ -z "$atlas" ]; then
-  tmp=$(mktemp -d)
-  trap 'rm -rf "$tmp"' EXIT
-  npm install --prefix "$tmp" --no-save --no-audit --no-fund --silent us-atlas@3.0.1
-  atlas=$tmp/node_modules/us-atlas
+  . tools/npmpackage.sh
+  npmpackage us-atlas@3.0.1
+  atlas=$npmfolder
 fi
 
 # source file, layer, output

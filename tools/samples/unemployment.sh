@@ -14,10 +14,9 @@ cd "$(dirname "$0")/../.."
 
 datasets=${1:-}
 if [ -z "$datasets" ]; then
-  tmp=$(mktemp -d)
-  trap 'rm -rf "$tmp"' EXIT
-  npm install --prefix "$tmp" --no-save --no-audit --no-fund --silent vega-datasets@3.3.1
-  datasets=$tmp/node_modules/vega-datasets
+  . tools/npmpackage.sh
+  npmpackage vega-datasets@3.3.1
+  datasets=$npmfolder
 fi
 
 out=samples/us-counties-unemployment-2009.csv
