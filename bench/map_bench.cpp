@@ -4,6 +4,7 @@
 
 #include "boundaries/boundaries.h"
 #include "countydata.h"
+#include "import/table.h"
 #include "map/colours.h"
 #include "map/join.h"
 #include "map/legend.h"
@@ -84,6 +85,31 @@ void BM_LoadCountiesGeoPackage(benchmark::State& state) {
     load(state, geopackagecounties());
 }
 BENCHMARK(BM_LoadCountiesGeoPackage)->Unit(benchmark::kMillisecond);
+
+// The counties as a GeoPackage whose attributes hold a number to class:
+// the FIPS code as a real, beside the text fields.
+const std::string& geopackagecountieswithvalue() {
+    static const std::string path = translated(
+        "counties-value.gpkg", {"-f", "GPKG", "-nln", "counties", "-sql",
+                                "SELECT id, name, CAST(id AS float) AS fips FROM counties"});
+    return path;
+}
+
+// What importing a layer's own attributes costs: the fields read through
+// GDAL and one of them imported as the observations.
+void BM_ImportCountiesGeoPackageAttributes(benchmark::State& state) {
+    const std::string& path = geopackagecountieswithvalue();
+    const Variable variable{"id", "fips", "", 1};
+    AppState s;
+    for (auto _ : state) {
+        const TableRead read = readattributes(path, 0);
+        if (!read.error.empty()) state.SkipWithError(read.error.c_str());
+        const TableImport done = importtable(s, read.table, variable, "fips");
+        if (!done.done) state.SkipWithError(done.message.c_str());
+    }
+    state.counters["observations"] = s.nobs;
+}
+BENCHMARK(BM_ImportCountiesGeoPackageAttributes)->Unit(benchmark::kMillisecond);
 
 void BM_JoinCounties(benchmark::State& state) {
     const AppState s = countydata(5);
