@@ -79,9 +79,6 @@ struct LayerList {
 inline constexpr std::array<const char*, 7> BOUNDARY_DRIVERS{
     "GeoJSON", "TopoJSON", "ESRI Shapefile", "GPKG", "FlatGeobuf", "KML", "GML"};
 
-// The layers of a file, in its order.
-LayerList listlayers(const std::string& path);
-
 struct LoadResult {
     BoundaryLayer layer;
     std::string error; // empty when the layer loaded; else layer is empty
@@ -91,6 +88,10 @@ struct LoadResult {
 // work; answering false cancels it.
 using LoadProgress = std::function<bool(double fraction)>;
 inline constexpr const char* LOAD_CANCELLED = "Cancelled.";
+
+// The layers of a file, in its order. Opening a big GeoJSON file reads all
+// of it, so this too reports and may be cancelled, as loadlayer.
+LayerList listlayers(const std::string& path, const LoadProgress& progress = {});
 
 // Reads layer `index` of the file. A feature with no geometry, an invalid
 // one (a self-intersecting ring, say), one of the other kind, one that

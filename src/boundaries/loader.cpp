@@ -49,11 +49,11 @@ const BoundaryEntry* BoundaryReader::entry(std::string& why) {
     return entry_;
 }
 
-LayerList BoundaryReader::listlayers(const std::string& path) {
+LayerList BoundaryReader::listlayers(const std::string& path, const LoadProgress& progress) {
     std::string why;
     const BoundaryEntry* e = entry(why);
     if (e == nullptr) return {{}, notloaded(why)};
-    return e->listlayers(path);
+    return e->listlayers(path, progress);
 }
 
 LoadResult BoundaryReader::loadlayer(const std::string& path, std::size_t index,

@@ -24,7 +24,7 @@ class BoundaryReader {
     BoundaryReader();
     explicit BoundaryReader(std::string module);
 
-    LayerList listlayers(const std::string& path);
+    LayerList listlayers(const std::string& path, const LoadProgress& progress = {});
     LoadResult loadlayer(const std::string& path, std::size_t index,
                          const LoadProgress& progress = {});
     TableRead readattributes(const std::string& path, std::size_t index);

@@ -15,11 +15,11 @@ namespace morvik {
 
 // Raised whenever the entry's functions or the types they take change, so
 // that a module left over from another build is refused, not called.
-inline constexpr int BOUNDARY_MODULE_VERSION = 2;
+inline constexpr int BOUNDARY_MODULE_VERSION = 3;
 
 struct BoundaryEntry {
     int version = BOUNDARY_MODULE_VERSION;
-    LayerList (*listlayers)(const std::string& path) = nullptr;
+    LayerList (*listlayers)(const std::string& path, const LoadProgress& progress) = nullptr;
     LoadResult (*loadlayer)(const std::string& path, std::size_t index,
                             const LoadProgress& progress) = nullptr;
     TableRead (*readattributes)(const std::string& path, std::size_t index) = nullptr;

@@ -188,11 +188,13 @@ std::string celltext(OGRFeature& feature, int i, ColumnKind kind) {
 
 } // namespace
 
-LayerList listlayers(const std::string& path) {
+LayerList listlayers(const std::string& path, const LoadProgress& progress) {
     const QuietGdal quiet;
     if (std::string why = refusedpath(path); !why.empty()) return {{}, std::move(why)};
-    const GuardedRead read(path, {});
+    GuardedRead read(path, progress);
+    read.stage(0, 1);
     const GDALDatasetUniquePtr ds = openboundary(read);
+    if (read.cancelled()) return {{}, LOAD_CANCELLED};
     if (!ds) return {{}, cannotopen(path, read)};
     LayerList list;
     for (OGRLayer* layer : ds->GetLayers())

@@ -20,8 +20,15 @@ namespace {
 void readlayer(BoundaryReader& reader, const std::string& path, std::optional<std::size_t> index,
                const std::atomic<bool>& cancelled, std::atomic<double>& fraction,
                LoadedLayer& out) {
+    // The reading is most of the work, the scene the rest; a file whose
+    // layers must be listed first is opened twice.
+    double from = 0;
+    double span = 0.9;
     if (!index) {
-        LayerList list = reader.listlayers(path);
+        LayerList list = reader.listlayers(path, [&](double done) {
+            fraction = 0.45 * done;
+            return !cancelled;
+        });
         if (!list.error.empty()) {
             out.error = std::move(list.error);
             return;
@@ -31,12 +38,13 @@ void readlayer(BoundaryReader& reader, const std::string& path, std::optional<st
             return;
         }
         index = 0;
+        from = 0.45;
+        span = 0.45;
     }
     if (cancelled) return;
     out.index = *index;
-    // The reading is most of the work; the scene the rest.
     LoadResult loaded = reader.loadlayer(path, *index, [&](double done) {
-        fraction = 0.9 * done;
+        fraction = from + span * done;
         return !cancelled;
     });
     if (!loaded.error.empty()) {

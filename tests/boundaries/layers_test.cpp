@@ -221,5 +221,33 @@ TEST(LoadProgressTest, ReportsRisingFractionsAndStopsWhenCancelledAnywhere) {
     }
 }
 
+// Listing the layers opens the file as a load does, and of a big GeoJSON
+// file reads all of it: the windows list before they load, so a Cancel
+// must reach the listing too.
+TEST(LoadProgressTest, ListingReportsAndStopsWhenCancelled) {
+    const std::string path = manysquares(20000);
+    std::vector<double> told;
+    const LayerList whole = listlayers(path, [&](double f) {
+        told.push_back(f);
+        return true;
+    });
+    ASSERT_EQ(whole.error, "");
+    ASSERT_EQ(whole.layers.size(), 1u);
+    ASSERT_GE(told.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+
+    int after = 0;
+    bool cancelled = false;
+    const LayerList r = listlayers(path, [&](double) {
+        if (cancelled) ++after;
+        cancelled = true;
+        return false;
+    });
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(r.error, LOAD_CANCELLED);
+    EXPECT_TRUE(r.layers.empty());
+    EXPECT_EQ(after, 0) << "asked again after it was cancelled";
+}
+
 } // namespace
 } // namespace morvik
