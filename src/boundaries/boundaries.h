@@ -10,6 +10,8 @@
 
 #include "import/table.h"
 #include "map/join.h"
+#include "output/results.h"
+#include "state/textfile.h"
 
 #include <array>
 #include <cstddef>
@@ -122,17 +124,33 @@ inline constexpr const char* LAYER_VALUE_FIELD = "value";
 inline constexpr const char* LAYER_CLASS_FIELD = "class";
 inline constexpr const char* LAYER_COLOUR_FIELD = "colour";
 
-// Writes a GeoPackage at target holding every feature of layer `index` of
-// source, in its own coordinate system, with its own fields and value,
-// class and colour added; rows[i] belongs to readattributes' row i. Written
-// whole or not at all, with writefileatomic's refusals. "" when written,
-// else why not.
-std::string writelayer(const std::string& source, std::size_t index,
-                       const std::vector<FeatureClassing>& rows, const std::string& target);
-
 // The GeoPackage writelayer would write, as bytes, for a caller that puts
 // several files in place together. "" when made, else why not.
 std::string layerpackage(const std::string& source, std::size_t index,
                          const std::vector<FeatureClassing>& rows, std::string& bytes);
+
+// Writes a GeoPackage at target holding every feature of layer `index` of
+// source, in its own coordinate system, with its own fields and value,
+// class and colour added; rows[i] belongs to readattributes' row i. Written
+// whole or not at all, with writefileatomic's refusals. "" when written,
+// else why not. make is layerpackage, or the boundary module's entry to it.
+// Inline, so that the module, which makes packages but saves none, does not
+// take in the program's save.
+using LayerPackager =
+    std::function<std::string(const std::string& source, std::size_t index,
+                              const std::vector<FeatureClassing>& rows, std::string& bytes)>;
+inline std::string savelayer(const LayerPackager& make, const std::string& source,
+                             std::size_t index, const std::vector<FeatureClassing>& rows,
+                             const std::string& target) {
+    if (target.empty()) return std::string(SAVE_EMPTY_PATH);
+    std::string bytes;
+    if (std::string error = make(source, index, rows, bytes); !error.empty()) return error;
+    if (!writefileatomic(target, bytes)) return target + ": " + std::string(SAVE_FAILED);
+    return "";
+}
+inline std::string writelayer(const std::string& source, std::size_t index,
+                              const std::vector<FeatureClassing>& rows, const std::string& target) {
+    return savelayer(&layerpackage, source, index, rows, target);
+}
 
 } // namespace morvik

@@ -1,12 +1,11 @@
-// A boundary layer written back as a GeoPackage with its classing added. The
-// GeoPackage is built in GDAL's memory file system and then saved as any
-// other file of the program is, whole or not at all.
+// A boundary layer made into a GeoPackage with its classing added, in GDAL's
+// memory file system; savelayer saves it as any other file of the program
+// is, whole or not at all.
 
 #include "boundaries/boundaries.h"
 
 #include "boundaries/guard.h"
 #include "output/results.h"
-#include "state/textfile.h"
 
 #include <cpl_vsi.h>
 #include <gdal_priv.h>
@@ -138,15 +137,6 @@ std::string layerpackage(const std::string& source, std::size_t index,
     const GByte* made = VSIGetMemFileBuffer(memory.name.c_str(), &size, FALSE);
     if (made == nullptr) return "GDAL made no GeoPackage.";
     bytes.assign(reinterpret_cast<const char*>(made), size);
-    return "";
-}
-
-std::string writelayer(const std::string& source, std::size_t index,
-                       const std::vector<FeatureClassing>& rows, const std::string& target) {
-    if (target.empty()) return std::string(SAVE_EMPTY_PATH);
-    std::string bytes;
-    if (std::string error = layerpackage(source, index, rows, bytes); !error.empty()) return error;
-    if (!writefileatomic(target, bytes)) return target + ": " + std::string(SAVE_FAILED);
     return "";
 }
 

@@ -77,7 +77,7 @@ std::string BoundaryReader::writelayer(const std::string& source, std::size_t in
     std::string why;
     const BoundaryEntry* e = entry(why);
     if (e == nullptr) return notloaded(why);
-    return e->writelayer(source, index, rows, target);
+    return savelayer(e->layerpackage, source, index, rows, target);
 }
 
 std::string boundarymodulepath() {

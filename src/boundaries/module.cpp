@@ -6,6 +6,6 @@ extern "C" __attribute__((visibility("default"))) const morvik::BoundaryEntry*
 morvik_boundary_entry() {
     static const morvik::BoundaryEntry entry{morvik::BOUNDARY_MODULE_VERSION, &morvik::listlayers,
                                              &morvik::loadlayer, &morvik::readattributes,
-                                             &morvik::writelayer};
+                                             &morvik::layerpackage};
     return &entry;
 }

@@ -23,9 +23,9 @@ struct BoundaryEntry {
     LoadResult (*loadlayer)(const std::string& path, std::size_t index,
                             const LoadProgress& progress) = nullptr;
     TableRead (*readattributes)(const std::string& path, std::size_t index) = nullptr;
-    std::string (*writelayer)(const std::string& source, std::size_t index,
-                              const std::vector<FeatureClassing>& rows,
-                              const std::string& target) = nullptr;
+    std::string (*layerpackage)(const std::string& source, std::size_t index,
+                                const std::vector<FeatureClassing>& rows,
+                                std::string& bytes) = nullptr;
 };
 
 // The name of the module's file and of its entry point.
