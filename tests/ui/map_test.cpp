@@ -60,27 +60,9 @@ constexpr qint64 FROZEN = 500;
 
 // The program with the 2020 populations classed by Minimum Variance into 5
 // classes through the windows, the file dialogs answered from a queue.
-struct Road : Shell {
-    std::deque<QString> files;
-    std::vector<FileQuestion> asked;
-    std::deque<int> choices;
-    std::vector<ChoiceQuestion> offered;
-
+struct Road : Shell, QueuedAnswers {
     Road() {
-        nav.desktop().setfileanswerer([this](const FileQuestion& q) {
-            asked.push_back(q);
-            if (files.empty()) return QString();
-            const QString path = files.front();
-            files.pop_front();
-            return path;
-        });
-        nav.desktop().setchoiceanswerer([this](const ChoiceQuestion& q) {
-            offered.push_back(q);
-            if (choices.empty()) return -1;
-            const int c = choices.front();
-            choices.pop_front();
-            return c;
-        });
+        answer(nav.desktop());
         nav.showmain();
         importthrough(*this, SAMPLES, QStringLiteral("us-states-population-2020.txt"), TITLE);
         if (!classby(QStringLiteral(" 5"), QStringLiteral("Minimum Variance")))

@@ -73,24 +73,8 @@ const QByteArray LAYER = R"({"type":"FeatureCollection","features":[
 
 // The main window, File, Import Table, the file dialogs and list questions
 // answered from queues.
-struct TableRoad : Loaded {
-    std::deque<QString> files;
-    std::vector<FileQuestion> asked;
-    std::vector<ChoiceQuestion> offered;
-
-    TableRoad() : Loaded({{"Earlier", 1}, {"Data", 2}}, "Earlier data") {
-        nav.desktop().setfileanswerer([this](const FileQuestion& q) {
-            asked.push_back(q);
-            if (files.empty()) return QString();
-            const QString path = files.front();
-            files.pop_front();
-            return path;
-        });
-        nav.desktop().setchoiceanswerer([this](const ChoiceQuestion& q) {
-            offered.push_back(q);
-            return -1;
-        });
-    }
+struct TableRoad : Loaded, QueuedAnswers {
+    TableRoad() : Loaded({{"Earlier", 1}, {"Data", 2}}, "Earlier data") { answer(nav.desktop()); }
 
     TableWindow& tables() {
         if (!menu(MainWindow::TABLE)) qFatal("Import Table is off");

@@ -32,6 +32,7 @@
 
 #include <unistd.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,32 @@ inline ResultsWindow& quantilesintwo(Shell& sh) {
     QTest::mouseClick(button, Qt::LeftButton);
     return true;
 }
+
+// File dialogs and list questions answered from queues, as a user would
+// answer them, and each question kept. An empty queue answers Cancel.
+struct QueuedAnswers {
+    std::deque<QString> files;
+    std::vector<FileQuestion> asked;
+    std::deque<int> choices;
+    std::vector<ChoiceQuestion> offered;
+
+    void answer(Desktop& desktop) {
+        desktop.setfileanswerer([this](const FileQuestion& q) {
+            asked.push_back(q);
+            if (files.empty()) return QString();
+            const QString path = files.front();
+            files.pop_front();
+            return path;
+        });
+        desktop.setchoiceanswerer([this](const ChoiceQuestion& q) {
+            offered.push_back(q);
+            if (choices.empty()) return -1;
+            const int c = choices.front();
+            choices.pop_front();
+            return c;
+        });
+    }
+};
 
 inline QByteArray filebytes(const QString& path) {
     QFile f(path);
