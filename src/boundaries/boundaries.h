@@ -81,6 +81,10 @@ struct LayerList {
 inline constexpr std::array<const char*, 7> BOUNDARY_DRIVERS{
     "GeoJSON", "TopoJSON", "ESRI Shapefile", "GPKG", "FlatGeobuf", "KML", "GML"};
 
+// The file name suffixes those drivers' files carry, for file dialogs.
+inline constexpr std::array<const char*, 8> BOUNDARY_SUFFIXES{"geojson", "json", "topojson", "shp",
+                                                              "gpkg",    "fgb",  "kml",      "gml"};
+
 struct LoadResult {
     BoundaryLayer layer;
     std::string error; // empty when the layer loaded; else layer is empty

@@ -304,9 +304,7 @@ void MapWindow::openboundaries() {
     const QString last = desktop_.recalled(QString::fromLatin1(BOUNDARYTOPIC));
     const QString path = desktop_.askfile(
         {QStringLiteral("Open Boundaries"), last.isEmpty() ? desktop_.samplesfolder() : last,
-         QStringLiteral("Boundary files (*.geojson *.json *.topojson *.shp *.gpkg *.kml *.gml);;"
-                        "All files (*)"),
-         false});
+         QStringLiteral("Boundary files (%1);;All files (*)").arg(boundarypatterns()), false});
     if (path.isEmpty()) return;
     desktop_.remember(QString::fromLatin1(BOUNDARYTOPIC), path);
     startload(path, std::nullopt);

@@ -1,9 +1,14 @@
 #include "ui/paths.h"
 
+#include "boundaries/boundaries.h"
 #include "state/utf8.h"
 #include "ui/widgets.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace morvik::ui {
 
@@ -24,6 +29,19 @@ QString proposedsavename(const QString& prefix, std::string_view title,
     // The extension alone would name a hidden file.
     if (name.isEmpty()) name = QStringLiteral("results");
     return prefix + name + qtext(extension);
+}
+
+QString boundarypatterns() {
+    QStringList patterns;
+    for (const char* suffix : BOUNDARY_SUFFIXES)
+        patterns << QStringLiteral("*.") + QLatin1String(suffix);
+    return patterns.join(QLatin1Char(' '));
+}
+
+bool isboundaryfile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return std::any_of(BOUNDARY_SUFFIXES.begin(), BOUNDARY_SUFFIXES.end(),
+                       [&suffix](const char* s) { return suffix == QLatin1String(s); });
 }
 
 } // namespace morvik::ui

@@ -18,4 +18,10 @@ QString folderprefix(const QString& folder);
 QString proposedsavename(const QString& prefix, std::string_view title,
                          std::string_view extension = ".csv");
 
+// A file dialog's patterns for boundary files: "*.geojson *.json ...".
+QString boundarypatterns();
+
+// Whether the file's suffix is one that boundary files carry.
+bool isboundaryfile(const QString& path);
+
 } // namespace morvik::ui

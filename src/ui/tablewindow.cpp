@@ -3,6 +3,7 @@
 #include "import/importer.h"
 #include "ui/desktop.h"
 #include "ui/keyboard.h"
+#include "ui/paths.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
@@ -28,14 +29,6 @@ namespace {
 constexpr const char* TABLETOPIC = "table/file";
 
 // Files read as a boundary layer's attributes; any other as a table.
-bool islayerfile(const QString& path) {
-    static const QStringList suffixes = {QStringLiteral("gpkg"),     QStringLiteral("shp"),
-                                         QStringLiteral("geojson"),  QStringLiteral("json"),
-                                         QStringLiteral("topojson"), QStringLiteral("kml"),
-                                         QStringLiteral("gml"),      QStringLiteral("fgb")};
-    return suffixes.contains(QFileInfo(path).suffix().toLower());
-}
-
 QString scaletext(double scale) {
     return QString::number(scale, 'f', 0)
         .replace(QRegularExpression(QStringLiteral("(\\d)(?=(\\d{3})+$)")), QStringLiteral("\\1,"));
@@ -132,13 +125,13 @@ void TableWindow::openfile() {
     const QString last = desktop_.recalled(QString::fromLatin1(TABLETOPIC));
     const QString path = desktop_.askfile(
         {QStringLiteral("Open Table"), last.isEmpty() ? desktop_.samplesfolder() : last,
-         QStringLiteral("Tables and boundary files (*.csv *.tsv *.txt *.gpkg *.shp *.geojson "
-                        "*.json *.topojson *.kml *.gml *.fgb);;All files (*)"),
+         QStringLiteral("Tables and boundary files (*.csv *.tsv *.txt %1);;All files (*)")
+             .arg(boundarypatterns()),
          false});
     if (path.isEmpty()) return;
     desktop_.remember(QString::fromLatin1(TABLETOPIC), path);
     const std::string file = QFile::encodeName(path).toStdString();
-    if (!islayerfile(path)) {
+    if (!isboundaryfile(path)) {
         if (showtable(readtable(file), QFileInfo(path).fileName())) layer_.reset();
         return;
     }
